@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "platform/files/files.h"
+#include "platform/text/text.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSeparators = "/\\";
+
+std::string& HostFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
+// The entry of `folder` that is `name` but for case; `name` itself when there is none.
+std::string MatchIgnoringCase(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::string candidate = entry->path().filename().string();
+    if (EqualsIgnoreCase(candidate, name)) return candidate;
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string HostFolder() {
+  if (!HostFolderOverride().empty()) return HostFolderOverride();
+  static const std::string folder = FolderOf(fs::read_symlink("/proc/self/exe").string());
+  return folder;
+}
+
+ScopedHostFolder::ScopedHostFolder(std::string_view folder)
+    : previous_(std::exchange(HostFolderOverride(), JoinPath(folder, ""))) {}
+
+ScopedHostFolder::~ScopedHostFolder() { HostFolderOverride() = previous_; }
+
+std::string ResolvePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::string text = ReplaceAll(path, "\\", "/");
+  if (!path.starts_with('/') && !path.starts_with("\\\\")) text = HostFolder() + text;
+  const fs::path normal = fs::path(text).lexically_normal();
+  if (Exists(normal)) return normal.string();
+
+  fs::path resolved;
+  for (const fs::path& step : normal) {
+    resolved /= step.empty() || Exists(resolved / step) ? step : fs::path(MatchIgnoringCase(resolved, step.string()));
+  }
+  return resolved.string();
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && kSeparators.find(path.back()) == kSeparators.npos) path += '/';
+  return path.append(name);
+}
+
+std::string FolderOf(std::string_view path) { return std::string(path.substr(0, path.find_last_of(kSeparators) + 1)); }
+
+std::string NameOf(std::string_view path) { return std::string(path.substr(path.find_last_of(kSeparators) + 1)); }
+
+std::string ExtensionOf(std::string_view path) {
+  const std::string name = NameOf(path);
+  return name.substr(std::min(name.rfind('.'), name.size()));
+}
+
+std::string PlainName(std::string_view text) {
+  std::string name;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= ' ' && !Contains("/\\:*?\"<>|", {&c, 1})) name += c;
+  }
+  return name == "." || name == ".." ? "" : Left(name, 100);
+}
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include "platform/xml/document.h"
+#include "platform/xml/libxml.h"
+
+namespace platform::xml {
+namespace {
+
+using XPathResult = Owned<xmlXPathObject, xmlXPathFreeObject>;
+
+bool HasName(const xmlNode* node) {
+  return node && (node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE);
+}
+
+xmlNode* FirstChild(const xmlNode* node) {
+  return node && (node->type == XML_ELEMENT_NODE || node->type == XML_DOCUMENT_NODE) ? node->children : nullptr;
+}
+
+bool IsElementNamed(const xmlNode* node, std::string_view local_name) {
+  return node->type == XML_ELEMENT_NODE && View(node->name) == local_name;
+}
+
+// The node after `node` in document order, within `top`.
+xmlNode* Following(xmlNode* node, const xmlNode* top) {
+  if (xmlNode* child = FirstChild(node)) return child;
+  while (node != top && !node->next) node = node->parent;
+  return node == top ? nullptr : node->next;
+}
+
+std::string Dump(xmlNode* node) {
+  const Owned<xmlOutputBuffer, xmlOutputBufferClose> out(xmlAllocOutputBuffer(nullptr));
+  if (!out) throw std::bad_alloc();
+  xmlNodeDumpOutput(out.get(), node->doc, node, 0, 0, "UTF-8");
+  return {reinterpret_cast<const char*>(xmlOutputBufferGetContent(out.get())), xmlOutputBufferGetSize(out.get())};
+}
+
+XPathResult Evaluate(xmlNode* node, std::string_view xpath, const Namespaces& namespaces) {
+  // Making a context registers every XPath function, which costs more than most evaluations.
+  thread_local const Owned<xmlXPathContext, xmlXPathFreeContext> context(xmlXPathNewContext(nullptr));
+  if (!context) throw std::bad_alloc();
+  const ErrorCapture errors;
+  xmlXPathRegisteredNsCleanup(context.get());
+  for (const auto& [prefix, uri] : namespaces) xmlXPathRegisterNs(context.get(), Chars(prefix), Chars(uri));
+  context->doc = node->doc;
+  context->node = node;
+  const std::string expression(xpath);
+  XPathResult result(xmlXPathEval(Chars(expression), context.get()));
+  if (!result) throw Error("Expressão XPath inválida (" + errors.First() + "): " + expression);
+  return result;
+}
+
+std::vector<Node> NodesOf(const XPathResult& result) {
+  std::vector<Node> nodes;
+  const xmlNodeSet* set = result->type == XPATH_NODESET ? result->nodesetval : nullptr;
+  for (int i = 0; set && i < set->nodeNr; ++i) {
+    // A namespace node is a temporary that dies with the result.
+    if (set->nodeTab[i]->type != XML_NAMESPACE_DECL) nodes.emplace_back(set->nodeTab[i]);
+  }
+  return nodes;
+}
+
+// Parses `fragment` as content of `parent` and links its nodes in before `next` (none: at the end).
+Node Insert(xmlNode* parent, xmlNode* next, std::string_view fragment) {
+  if (!parent || parent->type != XML_ELEMENT_NODE) throw Error("Um documento XML só pode ter um elemento raiz");
+  if (fragment.empty()) return {};
+  const ErrorCapture errors;
+  xmlNode* list = nullptr;
+  if (xmlParseInNodeContext(parent, fragment.data(), static_cast<int>(fragment.size()), XML_PARSE_NONET, &list) !=
+      XML_ERR_OK) {
+    xmlFreeNodeList(list);
+    throw ParseError(errors.First(), "");
+  }
+  Node first;
+  while (xmlNode* node = list) {
+    list = node->next;
+    node->next = node->prev = nullptr;
+    if (list) list->prev = nullptr;
+    const Node added(next ? xmlAddPrevSibling(next, node) : xmlAddChild(parent, node));
+    // Text that lands before text is merged into it, and what follows has to go behind both.
+    if (added.Native() == next) next = next->next;
+    if (!first) first = added;
+  }
+  return first;
+}
+
+}  // namespace
+
+bool Node::IsElement() const { return node_ && node_->type == XML_ELEMENT_NODE; }
+
+bool Node::IsText() const { return node_ && (node_->type == XML_TEXT_NODE || node_->type == XML_CDATA_SECTION_NODE); }
+
+std::string_view Node::LocalName() const { return HasName(node_) ? View(node_->name) : ""; }
+
+std::string_view Node::Prefix() const { return HasName(node_) && node_->ns ? View(node_->ns->prefix) : ""; }
+
+std::string_view Node::NamespaceUri() const { return HasName(node_) && node_->ns ? View(node_->ns->href) : ""; }
+
+std::string Node::QualifiedName() const {
+  return std::string(Prefix()).append(Prefix().empty() ? "" : ":").append(LocalName());
+}
+
+std::string_view Node::LookupNamespace(std::string_view prefix) const {
+  const std::string name(prefix);
+  const xmlNs* ns = node_ ? xmlSearchNs(node_->doc, node_, name.empty() ? nullptr : Chars(name)) : nullptr;
+  return ns ? View(ns->href) : "";
+}
+
+std::string Node::Text() const { return node_ ? Take(xmlNodeGetContent(node_)) : ""; }
+
+std::string Node::Xml() const {
+  if (!node_) return {};
+  if (node_->type == XML_DOCUMENT_NODE) {
+    std::string text;
+    for (xmlNode* child = node_->children; child; child = child->next) text += Dump(child);
+    return text;
+  }
+  if (!IsElement() || !Parent().IsElement()) return Dump(node_);
+  // A copy gets the declarations of the outer namespaces that it uses.
+  const Owned<xmlNode, xmlFreeNode> copy(xmlDocCopyNode(node_, node_->doc, 1));
+  return Dump(copy.get());
+}
+
+Node Node::Parent() const { return Node(node_ ? node_->parent : nullptr); }
+
+Node Node::PreviousElement() const { return Node(node_ ? xmlPreviousElementSibling(node_) : nullptr); }
+
+Node Node::NextElement() const { return Node(node_ ? xmlNextElementSibling(node_) : nullptr); }
+
+std::vector<Node> Node::Children() const {
+  std::vector<Node> children;
+  for (xmlNode* child = FirstChild(node_); child; child = child->next) children.emplace_back(child);
+  return children;
+}
+
+std::vector<Node> Node::Elements() const {
+  std::vector<Node> elements = Children();
+  std::erase_if(elements, [](Node child) { return !child.IsElement(); });
+  return elements;
+}
+
+Node Node::Child(std::string_view local_name) const {
+  xmlNode* child = FirstChild(node_);
+  while (child && !IsElementNamed(child, local_name)) child = child->next;
+  return Node(child);
+}
+
+Node Node::Descendant(std::string_view local_name) const {
+  xmlNode* node = FirstChild(node_);
+  while (node && !IsElementNamed(node, local_name)) node = Following(node, node_);
+  return Node(node);
+}
+
+std::vector<Node> Node::Descendants(std::string_view local_name) const {
+  std::vector<Node> found;
+  for (xmlNode* node = FirstChild(node_); node; node = Following(node, node_)) {
+    if (IsElementNamed(node, local_name)) found.emplace_back(node);
+  }
+  return found;
+}
+
+std::vector<Node> Node::Attributes() const {
+  std::vector<Node> attributes;
+  for (xmlAttr* attribute = IsElement() ? node_->properties : nullptr; attribute; attribute = attribute->next) {
+    attributes.emplace_back(reinterpret_cast<xmlNode*>(attribute));
+  }
+  return attributes;
+}
+
+std::optional<std::string> Node::Attribute(std::string_view local_name) const {
+  for (const Node attribute : Attributes()) {
+    if (attribute.LocalName() == local_name) return attribute.Text();
+  }
+  return std::nullopt;
+}
+
+std::vector<Node> Node::Select(std::string_view xpath, const Namespaces& namespaces) const {
+  return node_ ? NodesOf(Evaluate(node_, xpath, namespaces)) : std::vector<Node>();
+}
+
+Node Node::SelectFirst(std::string_view xpath, const Namespaces& namespaces) const {
+  const std::vector<Node> nodes = Select(xpath, namespaces);
+  return nodes.empty() ? Node() : nodes.front();
+}
+
+std::optional<std::string> Node::Value(std::string_view xpath) const {
+  if (!node_) return std::nullopt;
+  const XPathResult result = Evaluate(node_, xpath, {});
+  if (result->type == XPATH_NODESET && xmlXPathNodeSetIsEmpty(result->nodesetval)) return std::nullopt;
+  return Take(xmlXPathCastToString(result.get()));
+}
+
+xmlNode* Node::Editable() const {
+  if (!node_) throw Error("O nó XML a alterar não existe");
+  return node_;
+}
+
+void Node::SetText(std::string_view text) const {
+  // For elements and attributes libxml2 expects entity references to be written out.
+  xmlNodeSetContent(node_, Chars(HasName(Editable()) ? Escape(text) : std::string(text)));
+}
+
+void Node::SetAttribute(std::string_view name, std::string_view value) const {
+  xmlSetProp(Editable(), Chars(std::string(name)), Chars(std::string(value)));
+}
+
+void Node::RemoveAttribute(std::string_view local_name) const {
+  for (const Node attribute : Attributes()) {
+    if (attribute.LocalName() == local_name) attribute.Remove();
+  }
+}
+
+void Node::Rename(std::string_view local_name) const { xmlNodeSetName(Editable(), Chars(std::string(local_name))); }
+
+Node Node::AppendElement(std::string_view local_name, std::string_view text) const {
+  const std::string content(text);
+  return Node(
+      xmlNewTextChild(Editable(), nullptr, Chars(std::string(local_name)), text.empty() ? nullptr : Chars(content)));
+}
+
+Node Node::AppendXml(std::string_view fragment) const { return Insert(Editable(), nullptr, fragment); }
+
+Node Node::InsertXmlBefore(std::string_view fragment) const { return Insert(Editable()->parent, node_, fragment); }
+
+Node Node::InsertXmlAfter(std::string_view fragment) const {
+  const xmlNode* node = Editable();
+  return Insert(node->parent, node->next, fragment);
+}
+
+void Node::Remove() const {
+  xmlUnlinkNode(Editable());
+  xmlFreeNode(node_);
+}
+
+}  // namespace platform::xml
