@@ -1,0 +1,49 @@
+// What the converter makes of a municipality's answer. Dates begin with YYYY-MM-DD; a member that the answer lacks is
+// empty.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nfse {
+
+enum class StatusRetorno { kSucesso = 0, kEmProcessamento = 1, kErro = 2 };
+
+struct TRetorno {
+  // Why it failed or is not ready. Beside a success: the municipality's warnings, if any.
+  std::string Motivo;
+  StatusRetorno Status = StatusRetorno::kErro;
+};
+
+struct TRetornoEnvio : TRetorno {
+  std::string Protocolo;
+};
+
+struct TRetornoNFSe : TRetorno {
+  std::string Cnpj;
+  std::string InscricaoMunicipal;
+  std::string SerieRps;
+  std::string NumeroRps;
+  std::string NumeroNfse;
+  std::string DataEmissao;
+  std::string CodigoVerificacao;
+  std::string Situacao;  // "AUTORIZADA" or "CANCELADA".
+  std::string DataCancelamento;
+  std::string ChaveCancelamento;
+  std::string Xml;   // The note as the municipality sent it; parses on its own.
+  std::string Tipo;  // Of the RPS.
+};
+
+struct TRetornoLote : TRetorno {
+  std::vector<TRetornoNFSe> Notas;
+
+  size_t TotalNotas() const { return Notas.size(); }
+  const TRetornoNFSe& Nota(size_t indice) const { return Notas.at(indice); }
+};
+
+// With a success, `Motivo` is what identifies the cancellation at the municipality, when the answer says so.
+struct TRetornoCancelamento : TRetorno {
+  std::string DataCancelamento;
+};
+
+}  // namespace nfse
