@@ -1,0 +1,344 @@
+#include "platform/db/connection.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "platform/files/files.h"
+#include "platform/text/charset.h"
+
+namespace platform::db {
+namespace {
+
+// The connection names no character set, so the engine describes every column with its own and converts nothing.
+// Converting here lets a character that the column lacks degrade, where the engine would refuse the whole statement.
+constexpr int kNoCharset = 0;
+constexpr int kUtf8 = 4;
+constexpr int kLatin1 = 21;
+constexpr int kWindows1252 = 53;
+
+constexpr size_t kLongestText = 32765;
+constexpr short kLongestNumberOrDate = 64;
+
+std::string Guess(const std::string& bytes) { return IsUtf8(bytes) ? bytes : FromWindows1252(bytes); }
+
+// Calls a function of the client library and turns its status vector into an Error.
+template <class Function, class... Arguments>
+ISC_STATUS Call(Function function, Arguments... arguments) {
+  ISC_STATUS_ARRAY status{};
+  const ISC_STATUS result = function(status, arguments...);
+  // The last two only say that a blob goes on, or has ended.
+  if (status[1] == 0 || status[1] == isc_segment || status[1] == isc_segstr_eof) return result;
+
+  std::vector<std::string> lines;
+  std::array<char, 1024> line{};
+  for (const ISC_STATUS* next = status; fb_interpret(line.data(), line.size(), &next);) lines.emplace_back(line.data());
+  throw Error(Guess(Join(lines, ": ")));
+}
+
+// Owns a handle of the client library; `kRelease` ends one that is still open.
+template <auto kRelease, auto... kOptions>
+struct Handle {
+  Handle() = default;
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    ISC_STATUS_ARRAY ignored{};
+    if (value) kRelease(ignored, &value, kOptions...);
+  }
+
+  FB_API_HANDLE value{};
+};
+
+struct Session {
+  Handle<isc_detach_database> database;
+  Handle<isc_rollback_transaction> transaction;
+};
+
+int TypeOf(const XSQLVAR& variable) { return variable.sqltype & ~1; }
+bool IsString(const XSQLVAR& variable) { return TypeOf(variable) == SQL_TEXT || TypeOf(variable) == SQL_VARYING; }
+
+int CharsetOf(const XSQLVAR& variable) {
+  if (IsString(variable)) return variable.sqlsubtype & 0xFF;
+  if (TypeOf(variable) == SQL_BLOB && variable.sqlsubtype == isc_blob_text) return variable.sqlscale & 0xFF;
+  return kUtf8;
+}
+
+bool IsWindows1252(int charset) { return charset == kWindows1252 || charset == kLatin1; }
+
+// A value in the form that its parameter takes; the engine reads numbers and dates from text.
+struct Encoder {
+  using Result = std::optional<std::string>;
+
+  Result operator()(Null) const { return std::nullopt; }
+  Result operator()(int64_t number) const { return std::to_string(number); }
+  Result operator()(const std::string& text) const { return narrow ? ToWindows1252(text) : text; }
+  Result operator()(const DateTime& date) const { return date.IsoDate(); }
+  Result operator()(const Bytes& value) const { return value.bytes; }
+  Result operator()(const Xml& xml) const { return EncodeXml(xml.text, narrow ? "Windows-1252" : "UTF-8"); }
+
+  bool narrow;
+};
+
+// The parameters or the columns of a statement, with the memory for their values.
+class Descriptor {
+ public:
+  struct Slot {
+    std::string data;
+    short null = 0;
+    ISC_QUAD blob{};
+  };
+
+  template <class Describe>
+  Descriptor(Describe describe, isc_stmt_handle* statement) {
+    Reserve(1);
+    Call(describe, statement, SQLDA_VERSION1, Native());
+    if (const short count = Native()->sqld; count > 1) {
+      Reserve(count);
+      Call(describe, statement, SQLDA_VERSION1, Native());
+    }
+    slots_.resize(Variables().size());
+  }
+
+  XSQLDA* Native() { return reinterpret_cast<XSQLDA*>(memory_.data()); }
+  std::span<XSQLVAR> Variables() { return {Native()->sqlvar, static_cast<size_t>(Native()->sqld)}; }
+  Slot& SlotAt(size_t index) { return slots_[index]; }
+
+  // Points the variable at its slot: at the blob's id, or at the data, which then travel as `text_type`.
+  void Attach(size_t index, short text_type, size_t length) {
+    XSQLVAR& variable = Variables()[index];
+    Slot& slot = slots_[index];
+    variable.sqlind = &slot.null;
+    if (TypeOf(variable) == SQL_BLOB) {
+      variable.sqldata = reinterpret_cast<char*>(&slot.blob);
+    } else {
+      if (!IsString(variable)) variable.sqlsubtype = kNoCharset;
+      variable.sqltype = text_type;
+      variable.sqlscale = 0;
+      variable.sqllen = static_cast<short>(length);
+      variable.sqldata = slot.data.data();
+    }
+    variable.sqltype |= 1;
+  }
+
+ private:
+  void Reserve(short count) {
+    memory_.assign(XSQLDA_LENGTH(count), 0);
+    Native()->version = SQLDA_VERSION1;
+    Native()->sqln = count;
+  }
+
+  std::vector<char> memory_;
+  std::vector<Slot> slots_;
+};
+
+// Replaces each ":NAME" outside quotes by "?" and returns the values in that order.
+std::vector<const Value*> PlaceParameters(std::string& sql, const Parameters& parameters) {
+  constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+  std::vector<const Value*> values;
+  for (size_t at = 0; (at = sql.find_first_of(":'\"", at)) != sql.npos; ++at) {
+    if (sql[at] != ':') {
+      at = std::min(sql.find(sql[at], at + 1), sql.size());
+      continue;
+    }
+    const std::string name = sql.substr(at + 1, sql.find_first_not_of(kNameCharacters, at + 1) - at - 1);
+    const auto found = parameters.find(name);
+    if (found == parameters.end()) throw Error("Parâmetro SQL sem valor: " + name);
+    values.push_back(&found->second);
+    sql.replace(at, name.size() + 1, "?");
+  }
+  return values;
+}
+
+class Statement {
+ public:
+  Statement(Session& session, std::string sql, const Parameters& parameters) : session_(session) {
+    static constexpr char kOptions[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                        isc_tpb_nowait};
+    if (!session.transaction.value) {
+      Call(isc_start_transaction, Transaction(), short{1}, Database(), static_cast<int>(sizeof kOptions), kOptions);
+    }
+    values_ = PlaceParameters(sql, parameters);
+    Call(isc_dsql_allocate_statement, Database(), &handle_.value);
+    Call(isc_dsql_prepare, Transaction(), &handle_.value, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
+  }
+
+  std::vector<Row> Run() {
+    Descriptor input(isc_dsql_describe_bind, &handle_.value);
+    Bind(input);
+    Descriptor output(isc_dsql_describe, &handle_.value);
+    for (size_t i = 0; i < output.Variables().size(); ++i) {
+      const XSQLVAR& column = output.Variables()[i];
+      const size_t length = IsString(column) ? column.sqllen : kLongestNumberOrDate;
+      output.SlotAt(i).data.resize(length + sizeof(short));
+      output.Attach(i, TypeOf(column) == SQL_TEXT ? SQL_TEXT : SQL_VARYING, length);
+    }
+
+    const auto info = Info(isc_info_sql_stmt_type);
+    const ISC_LONG type = isc_vax_integer(&info[3], 4);
+    const bool cursor = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    const bool single_row = !cursor && !output.Variables().empty();
+    Call(isc_dsql_execute2, Transaction(), &handle_.value, SQLDA_VERSION1, input.Native(),
+         single_row ? output.Native() : nullptr);
+
+    std::vector<Row> rows;
+    if (single_row) rows.push_back(Read(output));
+    while (cursor && Call(isc_dsql_fetch, &handle_.value, SQLDA_VERSION1, output.Native()) == 0) {
+      rows.push_back(Read(output));
+    }
+    return rows;
+  }
+
+  int64_t RowsAffected() {
+    constexpr size_t kHeader = 3;  // An item's tag and its two-byte length.
+    const auto info = Info(isc_info_sql_records);
+    int64_t total = 0;
+    for (size_t at = kHeader; info[0] == isc_info_sql_records && info[at] != isc_info_end;) {
+      const auto length = static_cast<short>(isc_vax_integer(&info[at + 1], 2));
+      if (info[at] != isc_info_req_select_count) total += isc_vax_integer(&info[at + kHeader], length);
+      at += kHeader + length;
+    }
+    return total;
+  }
+
+ private:
+  isc_db_handle* Database() { return &session_.database.value; }
+  isc_tr_handle* Transaction() { return &session_.transaction.value; }
+
+  std::array<char, 128> Info(char item) {
+    std::array<char, 128> info{};
+    Call(isc_dsql_sql_info, &handle_.value, short{1}, &item, static_cast<short>(info.size()), info.data());
+    return info;
+  }
+
+  void Bind(Descriptor& input) {
+    if (input.Variables().size() != values_.size()) throw Error("Todo parâmetro SQL precisa de um nome.");
+    for (size_t i = 0; i < values_.size(); ++i) {
+      XSQLVAR& variable = input.Variables()[i];
+      Descriptor::Slot& slot = input.SlotAt(i);
+      const bool narrow = CharsetOf(variable) == kNoCharset || IsWindows1252(CharsetOf(variable));
+      auto bytes = std::visit(Encoder{narrow}, *values_[i]);
+      if (!bytes) {
+        slot.null = -1;
+      } else if (TypeOf(variable) == SQL_BLOB) {
+        slot.blob = WriteBlob(*bytes);
+      } else if (bytes->size() > kLongestText) {
+        throw Error("O texto é longo demais para uma coluna que não é BLOB.");
+      } else {
+        slot.data = std::move(*bytes);
+        // Into the rarer character sets the engine converts.
+        if (!narrow && std::holds_alternative<std::string>(*values_[i])) variable.sqlsubtype = kUtf8;
+      }
+      input.Attach(i, SQL_TEXT, slot.data.size());
+    }
+  }
+
+  Row Read(Descriptor& output) {
+    std::map<std::string, Row::Cell, LessIgnoreCase> cells;
+    for (size_t i = 0; i < output.Variables().size(); ++i) {
+      const XSQLVAR& column = output.Variables()[i];
+      Descriptor::Slot& slot = output.SlotAt(i);
+      Row::Cell& cell = cells[std::string(column.aliasname, column.aliasname_length)];
+      cell.windows_1252 = IsWindows1252(CharsetOf(column));
+      if (slot.null) continue;
+      if (TypeOf(column) == SQL_BLOB) {
+        cell.bytes = ReadBlob(slot.blob);
+      } else if (TypeOf(column) == SQL_TEXT) {
+        cell.bytes = slot.data.substr(0, slot.data.find_last_not_of(' ', column.sqllen - 1) + 1);
+      } else {
+        cell.bytes = slot.data.substr(sizeof(short), reinterpret_cast<const PARAMVARY*>(column.sqldata)->vary_length);
+      }
+    }
+    return Row(std::move(cells));
+  }
+
+  ISC_QUAD WriteBlob(std::string_view bytes) {
+    Handle<isc_cancel_blob> blob;
+    ISC_QUAD id{};
+    Call(isc_create_blob2, Database(), Transaction(), &blob.value, &id, short{0}, nullptr);
+    for (size_t at = 0; at < bytes.size(); at += kLongestText) {
+      const std::string_view segment = bytes.substr(at, kLongestText);
+      Call(isc_put_segment, &blob.value, static_cast<unsigned short>(segment.size()), segment.data());
+    }
+    Call(isc_close_blob, &blob.value);
+    return id;
+  }
+
+  std::string ReadBlob(ISC_QUAD id) {
+    Handle<isc_close_blob> blob;
+    Call(isc_open_blob2, Database(), Transaction(), &blob.value, &id, 0, nullptr);
+    std::string bytes;
+    std::vector<char> segment(kLongestText);
+    unsigned short length = 0;
+    while (Call(isc_get_segment, &blob.value, &length, kLongestText, segment.data()) != isc_segstr_eof) {
+      bytes.append(segment.data(), length);
+    }
+    return bytes;
+  }
+
+  Session& session_;
+  Handle<isc_dsql_free_statement, DSQL_drop> handle_;
+  std::vector<const Value*> values_;
+};
+
+}  // namespace
+
+const Row::Cell& Row::Find(std::string_view column) const {
+  const auto found = cells_.find(column);
+  if (found == cells_.end()) throw Error("Coluna não encontrada: " + std::string(column));
+  return found->second;
+}
+
+std::string Row::Text(std::string_view column) const {
+  return Find(column).windows_1252 ? FromWindows1252(Raw(column)) : Guess(Raw(column));
+}
+
+int64_t Row::Int(std::string_view column) const {
+  // A NUMERIC column with decimals reads as "57.00".
+  const std::string text = Raw(column);
+  const size_t point = text.find('.');
+  const bool whole = point == text.npos || text.find_first_not_of('0', point + 1) == text.npos;
+  return whole ? ParseInt(text.substr(0, point)).value_or(0) : 0;
+}
+
+struct Connection::Handles : Session {};
+
+Connection::Connection(const Login& login) : handles_(std::make_unique<Handles>()) {
+  std::string options{isc_dpb_version1};
+  const auto add = [&](char tag, const std::string& value) {
+    if (value.size() > UINT8_MAX) throw Error("Usuário ou senha do banco de dados longos demais.");
+    if (!value.empty()) options.append({tag, static_cast<char>(value.size())}).append(value);
+  };
+  add(isc_dpb_user_name, login.user);
+  add(isc_dpb_password, login.password);
+  // Without this the client reads the name and the password in the charset of the process's locale.
+  options.append({isc_dpb_utf8_filename, 0});
+
+  const std::string name = FileExists(login.database) ? ResolvePath(login.database) : login.database;
+  Call(isc_attach_database, short{0}, name.c_str(), &handles_->database.value, static_cast<short>(options.size()),
+       options.data());
+}
+
+Connection::~Connection() = default;
+
+std::vector<Row> Connection::Query(std::string_view sql, const Parameters& parameters) {
+  return Statement(*handles_, std::string(sql), parameters).Run();
+}
+
+int64_t Connection::Execute(std::string_view sql, const Parameters& parameters) {
+  Statement statement(*handles_, std::string(sql), parameters);
+  statement.Run();
+  return statement.RowsAffected();
+}
+
+void Connection::Commit() {
+  if (handles_->transaction.value) Call(isc_commit_transaction, &handles_->transaction.value);
+}
+
+void Connection::Rollback() {
+  if (handles_->transaction.value) Call(isc_rollback_transaction, &handles_->transaction.value);
+}
+
+}  // namespace platform::db
