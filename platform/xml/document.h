@@ -2,6 +2,9 @@
 //
 // Texts going in and out are UTF-8 whatever their declaration says, and white space is kept. No document ever loads an
 // external entity or DTD: a reference to an external entity reads as empty.
+//
+// In an XPath, an element name without a prefix matches by local name, in any namespace: "//Rps/InfRps/@Id". Selecting
+// from the top walks the whole document, so select records once and read each relative to its node.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,8 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
+
 #include "platform/xml/document.h"
 #include "platform/xml/libxml.h"
 
@@ -36,6 +38,43 @@ std::string Dump(xmlNode* node) {
   return {reinterpret_cast<const char*>(xmlOutputBufferGetContent(out.get())), xmlOutputBufferGetSize(out.get())};
 }
 
+bool StartsName(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c & 0x80) != 0; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The token that `rest` begins with: a literal, a name with its prefix, or one other character.
+std::string_view NextToken(std::string_view rest) {
+  size_t end = 1;
+  if (rest[0] == '"' || rest[0] == '\'') end = std::min(rest.find(rest[0], 1), rest.size() - 1) + 1;
+  while (StartsName(rest[0]) && end < rest.size()) {
+    const char c = rest[end];
+    if (!StartsName(c) && !IsDigit(c) && c != '-' && c != '.' && (c != ':' || rest.substr(end, 2) == "::")) break;
+    ++end;
+  }
+  return rest.substr(0, end);
+}
+
+// Rewrites each unprefixed element name into a test of the local name.
+std::string ByLocalName(std::string_view xpath) {
+  std::string result;
+  bool after_operand = false;  // There a name is an operator ("and", "div") and "*" multiplies.
+  while (!xpath.empty()) {
+    const std::string_view token = NextToken(xpath);
+    xpath.remove_prefix(token.size());
+    const std::string_view next = xpath.substr(std::min(xpath.find_first_not_of(' '), xpath.size()));
+    const bool name = StartsName(token[0]);
+    const bool element = name && !after_operand && token.find(':') == token.npos && !next.starts_with('(') &&
+                         !next.starts_with("::") && !result.ends_with('@') && !result.ends_with("attribute::");
+    result += element ? "*[local-name()='" + std::string(token) + "']" : std::string(token);
+    if (name || token == "*") {
+      after_operand = !after_operand && !token.ends_with(':');
+    } else if (token != " ") {
+      after_operand = IsDigit(token[0]) || std::string_view(")].\"'").find(token[0]) != token.npos;
+    }
+  }
+  return result;
+}
+
 XPathResult Evaluate(xmlNode* node, std::string_view xpath, const Namespaces& namespaces) {
   // Making a context registers every XPath function, which costs more than most evaluations.
   thread_local const Owned<xmlXPathContext, xmlXPathFreeContext> context(xmlXPathNewContext(nullptr));
@@ -46,7 +85,7 @@ XPathResult Evaluate(xmlNode* node, std::string_view xpath, const Namespaces& na
   context->doc = node->doc;
   context->node = node;
   const std::string expression(xpath);
-  XPathResult result(xmlXPathEval(Chars(expression), context.get()));
+  XPathResult result(xmlXPathEval(Chars(ByLocalName(expression)), context.get()));
   if (!result) throw Error("Expressão XPath inválida (" + errors.First() + "): " + expression);
   return result;
 }

@@ -1,0 +1,185 @@
+// The XML and SOAP functions of zunNFSeUtils.h.
+
+#include <algorithm>
+
+#include "Base/zunNFSeUtils.h"
+#include "Base/zunNFSeXmlUtils.h"
+#include "platform/text/text.h"
+
+namespace nfse {
+namespace {
+
+using platform::Contains;
+using platform::ReplaceAll;
+using platform::xml::Document;
+
+constexpr std::string_view kAbreCData = "<![CDATA[";
+constexpr std::string_view kFechaCData = "]]>";
+
+// A wrapper carries at most this many plain values (login, password, version) beside its message; a note has more.
+constexpr size_t kMaximoDeValoresNoInvolucro = 6;
+
+constexpr std::string_view kSemNamespaces = R"xsl(
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="xml" indent="no" encoding="UTF-8" omit-xml-declaration="yes"/>
+  <xsl:template match="/|comment()|processing-instruction()">
+    <xsl:copy><xsl:apply-templates/></xsl:copy>
+  </xsl:template>
+  <xsl:template match="*">
+    <xsl:element name="{local-name()}"><xsl:apply-templates select="@*|node()"/></xsl:element>
+  </xsl:template>
+  <xsl:template match="@*">
+    <xsl:attribute name="{local-name()}"><xsl:value-of select="."/></xsl:attribute>
+  </xsl:template>
+</xsl:stylesheet>)xsl";
+
+// Whether `texto`, which follows an "&", completes a reference that XML defines.
+bool CompletaReferencia(std::string_view texto) {
+  const size_t fim = texto.substr(0, 12).find(';');
+  if (fim == texto.npos) return false;
+  const std::string_view nome = texto.substr(0, fim);
+  if (nome.starts_with("#x")) return fim > 2 && nome.find_first_not_of("0123456789abcdefABCDEF", 2) == nome.npos;
+  if (nome.starts_with('#')) return fim > 1 && nome.find_first_not_of("0123456789", 1) == nome.npos;
+  return nome == "amp" || nome == "lt" || nome == "gt" || nome == "quot" || nome == "apos";
+}
+
+bool PareceXml(std::string_view texto) {
+  const bool escapado = texto.starts_with("&lt;") && texto.ends_with("&gt;");
+  return (escapado || (texto.starts_with('<') && texto.ends_with('>'))) &&
+         (Contains(texto, "</") || Contains(texto, "/>") || Contains(texto, "&lt;/") || Contains(texto, "/&gt;"));
+}
+
+// The texts of the elements without child elements, except those of a SOAP header.
+void ListarValores(Node elemento, std::vector<std::string>& valores) {
+  if (elemento.LocalName() == "Header" && elemento.Parent().LocalName() == "Envelope") return;
+  const std::vector<Node> filhos = elemento.Elements();
+  for (const Node filho : filhos) ListarValores(filho, valores);
+  if (!filhos.empty()) return;
+  std::string valor = platform::Trim(elemento.Text());
+  if (valor.starts_with("\xEF\xBB\xBF")) valor.erase(0, 3);
+  if (!valor.empty()) valores.push_back(std::move(valor));
+}
+
+std::optional<std::string> MensagemDoInvolucro(const Document& involucro) {
+  std::vector<std::string> valores;
+  ListarValores(involucro.Root(), valores);
+  const auto simples = std::partition(valores.begin(), valores.end(), PareceXml);
+  const auto quantos_simples = static_cast<size_t>(valores.end() - simples);
+  if (simples == valores.begin() || quantos_simples > kMaximoDeValoresNoInvolucro) return std::nullopt;
+
+  const auto peso = [](const std::string& xml) {
+    return platform::ContainsIgnoreCase(xml, "versaoDados") && xml.size() < 500 ? 0 : xml.size();
+  };
+  std::string& mensagem =
+      *std::max_element(valores.begin(), simples, [&](const auto& a, const auto& b) { return peso(a) < peso(b); });
+  // Beside plain values, one marked-up word ("<b>urgente</b>") is a value too.
+  if (quantos_simples > 0 && !mensagem.starts_with("<?xml") && ContarOcorrencias("<", mensagem) < 3)
+    return std::nullopt;
+  return std::move(mensagem);
+}
+
+// For a wrapper that does not parse.
+std::optional<std::string> MensagemPorBusca(std::string_view texto) {
+  std::string mensagem;
+  if (const size_t inicio = texto.find(kAbreCData); inicio != texto.npos) {
+    texto.remove_prefix(inicio + kAbreCData.size());
+    mensagem = texto.substr(0, texto.find(kFechaCData));
+  } else {
+    texto.remove_prefix(texto.find("&lt;"));
+    mensagem = DecodificarEntidadesXml(texto.substr(0, texto.find('<')));
+  }
+  return PareceXml(platform::Trim(mensagem)) ? std::optional(mensagem) : std::nullopt;
+}
+
+std::optional<std::string> MensagemEmbutida(std::string_view texto) {
+  if (!Contains(texto, kAbreCData) && !Contains(texto, "&lt;")) return std::nullopt;
+  auto involucro = Document::TryParse(texto);
+  if (!involucro) involucro = Document::TryParse(EscaparEComercialSolto(texto));
+  const auto mensagem = involucro ? MensagemDoInvolucro(*involucro) : MensagemPorBusca(texto);
+  return mensagem ? std::optional(ReplaceAll(*mensagem, "&bull;", "•")) : std::nullopt;
+}
+
+}  // namespace
+
+std::string CodificarEntidadesXml(std::string_view texto) {
+  return ReplaceAll(platform::xml::Escape(texto), "'", "&apos;");
+}
+
+std::string DecodificarEntidadesXml(std::string_view texto) {
+  static constexpr std::pair<std::string_view, std::string_view> kEntidades[] = {
+      {"&apos;", "'"}, {"&quot;", "\""}, {"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"}, {"&bull;", "•"}};
+  std::string resultado(texto);
+  for (const auto& [entidade, caractere] : kEntidades) resultado = ReplaceAll(resultado, entidade, caractere);
+  return resultado;
+}
+
+std::string EscaparEComercialSolto(std::string_view texto) {
+  std::string resultado;
+  resultado.reserve(texto.size());
+  bool em_cdata = false;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    resultado += texto[i];
+    if (texto[i] == '<' && texto.substr(i).starts_with(kAbreCData)) em_cdata = true;
+    if (texto[i] == ']' && texto.substr(i).starts_with(kFechaCData)) em_cdata = false;
+    if (texto[i] == '&' && !em_cdata && !CompletaReferencia(texto.substr(i + 1))) resultado += "amp;";
+  }
+  return resultado;
+}
+
+std::string ObterConteudoEscapado(std::string_view texto) {
+  auto mensagem = MensagemEmbutida(texto);
+  return mensagem ? std::move(*mensagem) : std::string(texto);
+}
+
+std::string ObterConteudoEscapadoPreservandoBr(std::string_view texto) {
+  auto mensagem = MensagemEmbutida(texto);
+  if (!mensagem) return std::string(texto);
+  for (const std::string_view quebra : {"<br>", "<br />", "</br>"}) {
+    mensagem = platform::ReplaceAllIgnoreCase(*mensagem, quebra, CodificarEntidadesXml(quebra));
+  }
+  return std::move(*mensagem);
+}
+
+std::string ExtrairCorpoSoap(std::string_view texto) {
+  const auto envelope = Contains(texto, "Envelope") ? Document::TryParse(texto) : std::nullopt;
+  const Node corpo = envelope ? envelope->SelectFirst("/Envelope/Body/*") : Node();
+  return corpo ? corpo.Xml() : std::string(texto);
+}
+
+bool ContemFalhaSoap(std::string_view texto) { return platform::ContainsIgnoreCase(texto, "</faultstring>"); }
+
+std::string ObterXmlRaiz(std::string_view xml) { return TzunXPath(xml).NoRaiz().Xml(); }
+
+std::string ObterXmlElementoNFSe(std::string_view xml, std::string_view elemento) {
+  const TzunXPath documento(xml);
+  for (const Node no : documento.Documento().Top().Descendants(elemento)) {
+    if (no.NamespaceUri() == documento.NoRaiz().NamespaceUri()) return no.Xml();
+  }
+  return {};
+}
+
+std::string RemoverNamespaces(std::string_view xml) {
+  const auto documento = Document::TryParse(xml);
+  return documento ? platform::Trim(platform::xml::Transform(*documento, kSemNamespaces)) : "";
+}
+
+std::optional<std::string> LerValorXPath(std::string_view xml, std::string_view xpath) {
+  const auto documento = Document::TryParse(xml);
+  const auto valor = documento ? documento->Value(xpath) : std::nullopt;
+  return valor ? std::optional(platform::Trim(*valor)) : std::nullopt;
+}
+
+std::string LerConteudoTag(std::string_view tag, std::string_view texto) {
+  const std::string abertura = "<" + std::string(tag);
+  for (size_t i = texto.find(abertura); i != texto.npos; i = texto.find(abertura, i + 1)) {
+    const size_t depois_do_nome = i + abertura.size();
+    if (texto.find_first_of("> \t\r\n/", depois_do_nome) != depois_do_nome) continue;
+    const size_t fim_da_abertura = texto.find('>', depois_do_nome);
+    const size_t fechamento = texto.find("</" + std::string(tag) + ">", fim_da_abertura);
+    if (fechamento == texto.npos || texto[fim_da_abertura - 1] == '/') break;
+    return std::string(texto.substr(fim_da_abertura + 1, fechamento - fim_da_abertura - 1));
+  }
+  return {};
+}
+
+}  // namespace nfse
