@@ -8,19 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/owned.h"
+
 namespace platform::xml {
-
-template <auto kFree>
-struct FreeWith {
-  template <class T>
-  void operator()(T* handle) const {
-    kFree(handle);
-  }
-};
-
-// A C handle and the function that releases it.
-template <class T, auto kFree>
-using Owned = std::unique_ptr<T, FreeWith<kFree>>;
 
 inline const xmlChar* Chars(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
 

@@ -1,0 +1,1 @@
+#include "brunex/zunBrunexUtils.h"

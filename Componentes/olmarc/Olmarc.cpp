@@ -1,0 +1,1 @@
+#include "olmarc/Olmarc.h"
