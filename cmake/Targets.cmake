@@ -32,3 +32,14 @@ function(nfse_library name)
                                             "${PROJECT_SOURCE_DIR}/Componentes/nfse/src")
   target_link_libraries(${name} PUBLIC fmt::fmt ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
+
+# The build lays out a complete host's folder here (target host_folder), and installing copies it.
+set(NFSE_HOST_FOLDER "${PROJECT_BINARY_DIR}/host")
+
+# nfse_host_library(<target>): a shared library that lies in the host's folder.
+function(nfse_host_library name)
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${NFSE_HOST_FOLDER}"
+                                           RUNTIME_OUTPUT_DIRECTORY "${NFSE_HOST_FOLDER}")
+  add_dependencies(${name} host_folder)
+  install(TARGETS ${name} LIBRARY DESTINATION . RUNTIME DESTINATION .)
+endfunction()
