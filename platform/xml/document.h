@@ -53,6 +53,7 @@ class Node {
 
   bool IsElement() const;
   bool IsText() const;  // Character data or a CDATA section.
+  bool IsCData() const;
 
   // The views last as long as the node.
   std::string_view LocalName() const;
@@ -61,6 +62,8 @@ class Node {
   std::string QualifiedName() const;
   // The namespace that a prefix (empty: the default one) stands for at this node.
   std::string_view LookupNamespace(std::string_view prefix) const;
+  // The declarations on this element itself; the default namespace has the empty prefix.
+  Namespaces DeclaredNamespaces() const;
 
   // The text of the node and all its descendants.
   std::string Text() const;

@@ -130,6 +130,8 @@ bool Node::IsElement() const { return node_ && node_->type == XML_ELEMENT_NODE; 
 
 bool Node::IsText() const { return node_ && (node_->type == XML_TEXT_NODE || node_->type == XML_CDATA_SECTION_NODE); }
 
+bool Node::IsCData() const { return node_ && node_->type == XML_CDATA_SECTION_NODE; }
+
 std::string_view Node::LocalName() const { return HasName(node_) ? View(node_->name) : ""; }
 
 std::string_view Node::Prefix() const { return HasName(node_) && node_->ns ? View(node_->ns->prefix) : ""; }
@@ -144,6 +146,14 @@ std::string_view Node::LookupNamespace(std::string_view prefix) const {
   const std::string name(prefix);
   const xmlNs* ns = node_ ? xmlSearchNs(node_->doc, node_, name.empty() ? nullptr : Chars(name)) : nullptr;
   return ns ? View(ns->href) : "";
+}
+
+Namespaces Node::DeclaredNamespaces() const {
+  Namespaces declared;
+  for (const xmlNs* ns = IsElement() ? node_->nsDef : nullptr; ns; ns = ns->next) {
+    declared.emplace_back(View(ns->prefix), View(ns->href));
+  }
+  return declared;
 }
 
 std::string Node::Text() const { return node_ ? Take(xmlNodeGetContent(node_)) : ""; }
