@@ -172,6 +172,7 @@ ByName<std::string> ComposeHostFolder(const std::filesystem::path& resources) { 
 
 void WriteHostFolder(const ByName<std::string>& files, const std::filesystem::path& folder) {
   for (const std::string composed : kComposedFolders) {
+    create_directories(folder / composed);
     for (const auto& old : ReadTree(folder / composed)) {
       if (!files.contains(composed + old.first)) std::filesystem::remove(folder / composed / old.first);
     }

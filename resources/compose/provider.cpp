@@ -1,6 +1,7 @@
 #include "resources/compose/provider.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/files/files.h"
 #include "resources/compose/error.h"
@@ -9,6 +10,7 @@ namespace nfse::compose {
 namespace {
 
 using platform::Trim;
+using Names = std::set<std::string, platform::LessIgnoreCase>;
 
 // The lines without comments, each joined with the indented lines that continue it.
 std::vector<std::string> LogicalLines(std::string_view text) {
@@ -78,13 +80,36 @@ Provider ReadProvider(const std::filesystem::path& folder) {
   return provider;
 }
 
+// The names of all the places in the folder's texts.
+Names UsedNames(const std::filesystem::path& folder) {
+  Names names;
+  for (const auto& [path, text] : ReadTree(folder)) {
+    for (size_t at = text.find("${"); at != text.npos; at = text.find("${", at)) {
+      at += 2;
+      names.insert(text.substr(at, text.find_first_of("(}", at) - at));
+    }
+  }
+  return names;
+}
+
+// A misspelt variable would silently leave the inherited value in force.
+void CheckUsed(const Definitions& definitions, const Names& used) {
+  for (const auto& [name, value] : definitions.variables) {
+    if (!used.contains(name.substr(0, name.find('.')))) throw Error("nothing uses the variable " + name);
+  }
+}
+
 }  // namespace
 
 Providers::Providers(const std::filesystem::path& folder) {
+  const Names used = UsedNames(folder);
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string key = entry.path().filename().string();
     At(key, [&] {
-      if (!providers_.emplace(key, ReadProvider(entry.path())).second) throw Error("two folders have this name");
+      const auto [added, is_new] = providers_.emplace(key, ReadProvider(entry.path()));
+      if (!is_new) throw Error("two folders have this name");
+      if (key != kBase) CheckUsed(added->second.definitions, used);
+      for (const auto& local : added->second.municipalities) CheckUsed(local.second, used);
     });
   }
 }

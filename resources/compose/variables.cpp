@@ -17,7 +17,7 @@ size_t FindOutsideBraces(std::string_view text, char wanted) {
   return text.npos;
 }
 
-// Character references, because the component takes the first "&lt;" or CDATA section of a request for its message.
+// Character references, so that a command that unescapes a request to read its message leaves this text alone.
 std::string Escape(std::string_view xml) {
   using platform::ReplaceAll;
   return ReplaceAll(ReplaceAll(ReplaceAll(xml, "&", "&#38;"), "<", "&#60;"), ">", "&#62;");
