@@ -331,16 +331,19 @@ void TzunCustomXsdDataset::Generator::Describe(IzunXSDField& field, const Place&
   }
 }
 
-// The mapping file gives the path from the global element, with or without that element's own name.
+// The mapping file gives the path from the global element, with or without that element's own name, or else "//" and
+// the path's last steps, which lets one section serve every request that holds an RPS.
 std::string TzunCustomXsdDataset::Generator::MappedName(const std::string& path) const {
   const std::string full_path = JoinPath(base_path_, path);
-  const auto find = [this](std::string_view key) {
-    return owner_.Mapping().ObterNomePorValor(owner_.FieldNamesSection, key);
-  };
-  const std::string name = find(full_path);
-  return name.empty() && full_path.size() > result_.element_name.size()
-             ? find(std::string_view(full_path).substr(result_.element_name.size()))
-             : name;
+  const std::string_view below_root = std::string_view(full_path).substr(result_.element_name.size());
+  for (const std::string_view exact : {std::string_view(full_path), below_root}) {
+    std::string name = exact.empty() ? "" : owner_.Mapping().ObterNomePorValor(owner_.FieldNamesSection, exact);
+    if (!name.empty()) return name;
+  }
+  for (const auto& [name, ending] : owner_.Mapping().LerSecao(owner_.FieldNamesSection)) {
+    if (ending.starts_with("//") && full_path.ends_with(std::string_view(ending).substr(1))) return name;
+  }
+  return {};
 }
 
 size_t TzunCustomXsdDataset::Generator::FieldSize(Node node) const {
