@@ -9,8 +9,6 @@
 
 namespace test {
 
-enum class Kind { kSend, kSituation, kBatch, kByRps, kByNumber, kCancel, kOther };
-
 // The answer, in `root_namespace`, to a request whose root is named `request_root`. Its notes and cancellations are
 // signed.
 std::string AbrasfAnswer(Kind kind, const std::string& request_root, const Outcome& outcome, const Dialect& dialect,

@@ -18,6 +18,8 @@ enum class Form { kInline, kEscaped, kCData };
 // Replacements in a text, made in order and everywhere.
 using Edits = std::vector<std::pair<std::string, std::string>>;
 
+enum class Kind { kSend, kSituation, kBatch, kByRps, kByNumber, kCancel, kOther };
+
 struct Operation {
   // The local name of the request message's root, with "|" between alternatives. The message is the first element of
   // that name, be it inline, escaped, in CDATA or in a form field.

@@ -97,6 +97,7 @@ class Municipality::Service {
   std::string url;
   std::optional<std::string> in_processing_code;
   std::deque<Scripted> script;
+  std::map<Kind, Rejection> rejections;
   std::map<std::string, Reply> published;
   std::vector<Exchange> exchanges;
   Ledger ledger;
@@ -133,8 +134,10 @@ class Municipality::Service {
     const Route* route = nullptr;
     for (const Route& each : routes) {
       if (!platform::Contains("|" + each.operation.root + "|", "|" + exchange.root + "|")) continue;
-      if (!route || (route->operation.action != exchange.action && each.operation.action == exchange.action)) route = &each;
+      if (!route || (route->operation.action != exchange.action && each.operation.action == exchange.action))
+        route = &each;
     }
+    exchange.kind = route->kind;
     return Call{*route, found->soap_namespace, Check(route->operation, *found, exchange)};
   }
 
@@ -155,8 +158,8 @@ class Municipality::Service {
     }
     const bool well_signed = faults.empty();
     if (operation.action && exchange.action != *operation.action) {
-      faults.push_back(fmt::format(R"({} came with the SOAP action "{}" instead of "{}")", exchange.root, exchange.action,
-                                   *operation.action));
+      faults.push_back(fmt::format(R"({} came with the SOAP action "{}" instead of "{}")", exchange.root,
+                                   exchange.action, *operation.action));
     }
     if (faults.empty()) return std::nullopt;
     return Rejection{valid && !well_signed ? "E324" : "E160", faults.front()};
@@ -212,7 +215,8 @@ class Municipality::Service {
   Reply Answer(const Call& call, Exchange& exchange, const Rejection* forced) {
     const Dialect& dialect = options.dialect;
     const auto request = xml::Document::Parse(exchange.message);
-    const std::optional<Rejection> rejection = forced ? *forced : call.rejection;
+    std::optional<Rejection> rejection = forced ? *forced : call.rejection;
+    if (auto asked = rejections.extract(call.route.kind)) rejection = std::move(asked.mapped());
     const Outcome outcome = rejection ? Outcome{.rejection = rejection} : Decide(call.route, request.Top());
     exchange.answer = Edited(Message(call.route, request, outcome), dialect.answer_edits);
     for (const std::string& fault : Validate(exchange.answer, call.route.operation.answer_schema)) {
@@ -263,6 +267,11 @@ void Municipality::SetInProcessing(bool on, std::string code) {
 void Municipality::RejectNext(std::string code, std::string message) {
   const std::lock_guard lock(service_->mutex);
   service_->script.emplace_back(Rejection{std::move(code), std::move(message)});
+}
+
+void Municipality::RejectNext(Kind kind, std::string code, std::string message) {
+  const std::lock_guard lock(service_->mutex);
+  service_->rejections[kind] = {std::move(code), std::move(message)};
 }
 
 void Municipality::FaultNext(const std::string& reason) { ReplyNext(SoapFault(reason)); }

@@ -20,7 +20,8 @@ namespace test {
 // One request as the municipality understood it, and its answer.
 struct Exchange {
   HttpRequest http;
-  std::string action;   // Without its quotes.
+  std::string action;  // Without its quotes.
+  Kind kind = Kind::kOther;
   std::string root;     // The message's root; empty when none was found.
   std::string message;  // UTF-8, out of its envelope.
   Form form = Form::kInline;
@@ -66,6 +67,8 @@ class Municipality {
   void FaultNext(const std::string& reason);
   void ReplyNext(Reply reply);
   void HandleNext(Handler handler);
+  // Rejects the next request of that kind, whatever comes before it.
+  void RejectNext(Kind kind, std::string code, std::string message);
 
   // Serves the bytes to every GET whose path begins so, and returns their address.
   std::string Publish(const std::string& path, std::string bytes, std::string content_type = "application/pdf");

@@ -6,7 +6,7 @@ namespace {
 
 const Row kAbrasf{{
     .provider = "ABRASF",
-    .service = {.schema = "ABRASF/nfse.xsd", .send = {.signatures = 3}, .cancel = {.signatures = 1}},
+    .service = {.schema = "ABRASF/nfse.xsd", .send = {.signatures = 1}, .cancel = {.signatures = 1}},
 }};
 
 const Row kAbrasf22{{
