@@ -65,6 +65,16 @@ fs::file_type TypeOf(std::string_view path) {
   return fs::status(ResolvePath(path), ignored).type();
 }
 
+std::vector<std::string> List(std::string_view folder, fs::file_type type) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const fs::directory_entry& entry : fs::directory_iterator(ResolvePath(folder), ignored)) {
+    if (entry.status(ignored).type() == type) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 
 bool FileExists(std::string_view path) { return TypeOf(path) == fs::file_type::regular; }
@@ -77,15 +87,9 @@ bool FileInUse(std::string_view path) {
   return !file || flock(file.Descriptor(), LOCK_EX | LOCK_NB) != 0;
 }
 
-std::vector<std::string> ListFiles(std::string_view folder) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator(ResolvePath(folder), ignored)) {
-    if (entry.is_regular_file(ignored)) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> ListFiles(std::string_view folder) { return List(folder, fs::file_type::regular); }
+
+std::vector<std::string> ListFolders(std::string_view folder) { return List(folder, fs::file_type::directory); }
 
 void CreateFolders(std::string_view folder) {
   const std::string resolved = ResolvePath(folder);

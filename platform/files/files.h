@@ -51,8 +51,9 @@ bool FolderExists(std::string_view path);
 // Whether the file exists and cannot be opened for exclusive reading and writing.
 bool FileInUse(std::string_view path);
 
-// The names of the folder's files, sorted; none when the folder is missing.
+// The names of the folder's files, or of its sub-folders, sorted; none when the folder is missing.
 std::vector<std::string> ListFiles(std::string_view folder);
+std::vector<std::string> ListFolders(std::string_view folder);
 
 // Creates the folder with its missing parents.
 void CreateFolders(std::string_view folder);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/text/text.h"
 #include "platform/xml/document.h"
 #include "platform/xml/libxml.h"
 
@@ -35,7 +36,10 @@ std::string Dump(xmlNode* node) {
   const Owned<xmlOutputBuffer, xmlOutputBufferClose> out(xmlAllocOutputBuffer(nullptr));
   if (!out) throw std::bad_alloc();
   xmlNodeDumpOutput(out.get(), node->doc, node, 0, 0, "UTF-8");
-  return {reinterpret_cast<const char*>(xmlOutputBufferGetContent(out.get())), xmlOutputBufferGetSize(out.get())};
+  const std::string_view text(reinterpret_cast<const char*>(xmlOutputBufferGetContent(out.get())),
+                              xmlOutputBufferGetSize(out.get()));
+  // A CR LF that came as character references leaves as such, so that it outlasts the removal of line breaks.
+  return ReplaceAll(text, "&#13;\n", "&#13;&#10;");
 }
 
 bool StartsName(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c & 0x80) != 0; }
