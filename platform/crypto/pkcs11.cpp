@@ -24,6 +24,17 @@ void Check(CK_RV result) {
   if (result != CKR_OK) throw Error(fmt::format("O cartão ou token falhou (erro PKCS#11 0x{:X}).", result));
 }
 
+// The numbers that a listing function gives: it is asked first for their count.
+template <class Argument>
+std::vector<CK_ULONG> ListOf(CK_RV (*list)(Argument, CK_ULONG*, CK_ULONG*), Argument argument) {
+  CK_ULONG count = 0;
+  Check(list(argument, nullptr, &count));
+  std::vector<CK_ULONG> numbers(count);
+  if (count > 0) Check(list(argument, numbers.data(), &count));
+  numbers.resize(count);
+  return numbers;
+}
+
 // A module has one initialisation for the whole process, so only its last user may end it, and not even that one when
 // the host began it.
 struct ModuleUse {
@@ -199,14 +210,8 @@ void AddCertificates(const TokenCertificate& token, std::vector<TokenCertificate
 std::vector<TokenCertificate> ListTokenCertificates(const std::string& module_path) {
   const ErrorScope errors;
   const auto module = std::make_shared<Pkcs11Module>(module_path);
-  CK_ULONG count = 0;
-  Check(module->Api().C_GetSlotList(CK_TRUE, nullptr, &count));
-  std::vector<CK_SLOT_ID> slots(count);
-  if (count > 0) Check(module->Api().C_GetSlotList(CK_TRUE, slots.data(), &count));
-  slots.resize(count);
-
   std::vector<TokenCertificate> list;
-  for (const CK_SLOT_ID slot : slots) {
+  for (const CK_SLOT_ID slot : ListOf(module->Api().C_GetSlotList, /*token_present=*/CK_BBOOL{CK_TRUE})) {
     CK_TOKEN_INFO info{};
     if (module->Api().C_GetTokenInfo(slot, &info) != CKR_OK || !(info.flags & CKF_TOKEN_INITIALIZED)) continue;
     AddCertificates({.module = module,
@@ -239,11 +244,10 @@ Credentials TokenCertificate::Login(const std::string& pin) const {
   }
   key->handle = *own;
 
-  CK_MECHANISM_INFO bare_rsa{};
+  const auto mechanisms = ListOf(module->Api().C_GetMechanismList, slot);
   Credentials credentials{.key_holder = key,
                           .certificate = FromDer<X509Ptr>(der, d2i_X509),
-                          .supports_pss = module->Api().C_GetMechanismInfo(slot, CKM_RSA_X_509, &bare_rsa) == CKR_OK &&
-                                          (bare_rsa.flags & CKF_SIGN)};
+                          .supports_pss = std::ranges::count(mechanisms, CKM_RSA_X_509) > 0};
   credentials.key = WrapKey(*key, credentials.certificate.get());
   if (!credentials.key) errors.Throw(fmt::format("Não foi possível usar o certificado \"{}\"", label));
   for (const std::string& issuer : issuers) credentials.issuers.push_back(FromDer<X509Ptr>(issuer, d2i_X509));
