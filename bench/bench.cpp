@@ -1,0 +1,84 @@
+#include "bench/bench.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <map>
+#include <set>
+
+#include "platform/text/text.h"
+#include "tests/support/folders.h"
+
+namespace bench {
+namespace {
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr int kFewestRounds = 5;
+constexpr Milliseconds kTimePerFigure{1000};
+
+bool missed = false;
+
+std::map<std::string, Work>& Subjects() {
+  static std::map<std::string, Work> subjects;
+  return subjects;
+}
+
+Milliseconds Time(const Work& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::steady_clock::now() - start;
+}
+
+}  // namespace
+
+Subject::Subject(std::string name, Work run) { Subjects().emplace(std::move(name), std::move(run)); }
+
+void Compare(std::string_view figure, double target, const Work& work, const Work& yardstick) {
+  Milliseconds best_work = Milliseconds::max();
+  Milliseconds best_yardstick = Milliseconds::max();
+  Milliseconds spent{};
+  for (int round = 0; round < kFewestRounds || spent < kTimePerFigure; ++round) {
+    spent += Time([&] {
+      best_work = std::min(best_work, Time(work));
+      best_yardstick = std::min(best_yardstick, Time(yardstick));
+    });
+  }
+  const double ratio = best_work / best_yardstick;
+  missed |= ratio > target;
+  fmt::print("  {:<64}{:6.2f}  at most {:<3} {:<6} ({:.2f} / {:.2f} ms)\n", figure, ratio, target,
+             ratio > target ? "MISSED" : "ok", best_work.count(), best_yardstick.count());
+}
+
+std::string Tx2Batch(const std::string& provider, int count) {
+  using platform::ReplaceFirst;
+  const std::string example = platform::ReadText(test::SourcePath("examples/tx2/" + provider + ".tx2"));
+  const size_t first = example.find("INCLUIRRPS");
+  const std::string rps = example.substr(first, example.find("INCLUIRRPS", first + 1) - first);
+  std::string batch = ReplaceFirst(example.substr(0, first), "QuantidadeRps=2", fmt::format("QuantidadeRps={}", count));
+  for (int number = 1; number <= count; ++number) {
+    batch += ReplaceFirst(ReplaceFirst(rps, "IdRps=R1", fmt::format("IdRps=R{}", number)), "NumeroRps=1",
+                          fmt::format("NumeroRps={}", number));
+  }
+  return batch;
+}
+
+}  // namespace bench
+
+// Runs the subjects named, or all of them. Fails when a figure misses its target.
+int main(int argc, char** argv) try {
+  std::set<std::string> names(argv + 1, argv + argc);
+  const bool all = names.empty();
+  for (const auto& [name, run] : bench::Subjects()) {
+    if (names.erase(name) == 0 && !all) continue;
+    fmt::print("{}\n", name);
+    run();
+  }
+  for (const std::string& name : names) fmt::print(stderr, "There is no subject {}.\n", name);
+  return bench::missed || !names.empty() ? 1 : 0;
+} catch (const std::exception& error) {
+  std::fputs(error.what(), stderr);
+  return 1;
+}
