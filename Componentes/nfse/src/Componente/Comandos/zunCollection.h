@@ -1,0 +1,97 @@
+// A provider is a collection of commands under aliases, and registers itself under its provider key:
+//
+//   class TzunRioDeJaneiroCollection : public TzunAbrasfCollection {
+//     void RegistrarComandos() override {
+//       TzunAbrasfCollection::RegistrarComandos();
+//       Substituir<QuebraDeLinha<"\r\n">>("RetornaStringQuebraDeLinha");
+//     }
+//   };
+//   const RegistroDeColecao<TzunRioDeJaneiroCollection> registro{"RioDeJaneiro"};
+//
+// Keys and aliases ignore case, and every failure here is an EzunNFSeCollectionException.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Componente/Comandos/zunCollectionItem.h"
+
+namespace nfse {
+
+class TzunCollectionItemsList {
+ public:
+  // An empty alias becomes the command's class name. With `substituir`, the command takes over an alias in use.
+  void AdicionarItem(std::unique_ptr<TzunCollectionItem> comando, std::string_view alias, bool substituir);
+  TzunCollectionItem& LocalizarItem(std::string_view alias) const;
+  bool Existe(std::string_view alias) const;
+  // In the order of registration.
+  std::vector<std::string> Apelidos() const;
+
+ private:
+  using Lista = std::vector<std::pair<std::string, std::unique_ptr<TzunCollectionItem>>>;
+
+  Lista::const_iterator Procurar(std::string_view alias) const;
+
+  Lista itens_;
+};
+
+class TzunCollection {
+ public:
+  virtual ~TzunCollection() = default;
+
+  // The provider key that the collection was created for.
+  const std::string& Name() const { return nome_; }
+  TzunCollectionItemsList& Itens() { return itens_; }
+  TzunCollectionItem& LocalizarItem(std::string_view alias) const { return itens_.LocalizarItem(alias); }
+
+ protected:
+  // Adds the commands. A variant calls its parent's first; a provider with a whole set of its own does not.
+  virtual void RegistrarComandos() {}
+
+  // Under a new alias, and under an alias that may be in use.
+  template <class Comando>
+  void Adicionar(std::string_view alias) {
+    itens_.AdicionarItem(std::make_unique<Comando>(), alias, false);
+  }
+  template <class Comando>
+  void Substituir(std::string_view alias) {
+    itens_.AdicionarItem(std::make_unique<Comando>(), alias, true);
+  }
+
+ private:
+  friend class TzunCollectionFactory;
+
+  std::string nome_;
+  TzunCollectionItemsList itens_;
+};
+
+class TzunNFSeCollection : public TzunCollection {};
+
+class TzunCollectionFactory {
+ public:
+  using Construtor = std::unique_ptr<TzunCollection> (*)();
+
+  void RegistrarColecao(std::string_view chave, Construtor construtor);
+  std::unique_ptr<TzunCollection> CriarColecao(std::string_view chave) const;
+  std::vector<std::string> Chaves() const;
+
+ private:
+  Construtor Procurar(std::string_view chave) const;
+
+  std::vector<std::pair<std::string, Construtor>> colecoes_;
+};
+
+// The process's one registry.
+TzunCollectionFactory& CollectionFactory();
+
+template <class Colecao>
+struct RegistroDeColecao {
+  explicit RegistroDeColecao(std::string_view chave) {
+    CollectionFactory().RegistrarColecao(chave, []() -> std::unique_ptr<TzunCollection> { return std::make_unique<Colecao>(); });
+  }
+};
+
+}  // namespace nfse

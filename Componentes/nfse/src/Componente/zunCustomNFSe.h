@@ -1,0 +1,145 @@
+// The NFSe component as its commands see it: the current municipality's settings, its templates and schemas, the
+// web-service call, template signing and printing.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Base/Preencher.h"
+#include "Base/zunNFSeUtils.h"
+#include "Base/zunNFSeXmlUtils.h"
+#include "Componente/Impressao/ConfiguracoesImpressao.h"
+#include "Componente/zunNFSeGov.h"
+
+namespace nfse {
+
+class TzunCollectionItem;
+
+class TzunCustomNFSe : public TzunNFSeGov {
+ public:
+  ~TzunCustomNFSe() override;
+
+  // ---- Settings
+
+  static std::string Versao() { return "7.7.37.53672"; }
+  const std::string& InscricaoMunicipal() const { return inscricao_municipal_; }
+  void SetInscricaoMunicipal(std::string_view inscricao) { inscricao_municipal_ = inscricao; }
+  bool RemoverAcentos() const { return remover_acentos_; }
+  void SetRemoverAcentos(bool remover) { remover_acentos_ = remover; }
+  const std::string& MappingFileName() const { return mapping_file_name_; }
+  void SetMappingFileName(std::string_view arquivo) { mapping_file_name_ = arquivo; }
+  std::string ArquivoLocais() const { return ResolverCaminhoExecutavel(arquivo_locais_); }
+  void SetArquivoLocais(std::string_view arquivo) { arquivo_locais_ = arquivo; }
+  // The folder of the pointer files, one for the whole process.
+  static std::string DiretorioXmlImpressao();
+  static void SetDiretorioXmlImpressao(std::string_view diretorio);
+
+  TConfiguracoesWebService& ConfiguracoesWebService() { return configuracoes_web_service_; }
+  TConfiguracoesImpressao& ConfiguracoesImpressao() { return configuracoes_impressao_; }
+
+  // Reads the municipality's settings again from "nfseLocais.ini" and the servers file.
+  void CarregarConfiguracoesCidade();
+  // A key of the municipality's section of "nfseLocais.ini", as last read.
+  std::optional<std::string> ConfiguracaoDaCidade(std::string_view chave) const;
+
+  // ---- Commands
+
+  // The current provider's command of that alias, after CarregarConfiguracoesCidade(). It keeps its parameters from
+  // run to run, and lives until the provider changes. Throws EzunNFSeException.
+  virtual TzunCollectionItem& ObterComando(std::string_view alias) = 0;
+  // Prepares the certificate, runs the command and returns its Response(). Throws only EzunException.
+  virtual std::string ExecutarComando(std::string_view alias) = 0;
+  // The XML as the provider's "CorrigirXml" command leaves it.
+  std::string CorrigirXml(std::string_view xml);
+
+  // ---- Templates and schemas, sought in the municipality's folder, the provider's, then the common one
+
+  // Throws EzunNFSeFileNotFoundException.
+  std::string LocalizarArquivo(std::string_view arquivo, TipoArquivo tipo);
+  std::string ObterArquivoMapping() { return LocalizarArquivo(mapping_file_name_, TipoArquivo::kEsquema); }
+  // Throws EzunNFSeLoadTemplateException.
+  std::string CarregarTemplate(std::string_view arquivo) override;
+  std::string CarregarTemplateAssinatura() { return CarregarTemplate("signature_info.xml"); }
+
+  // The template, loaded and compacted, with the values in its places as Preencher() puts them.
+  template <class... Valores>
+  Fragmento PreencherTemplate(std::string_view arquivo, const Valores&... valores) {
+    return PreencherModelo(arquivo, CompactarXml(CarregarTemplate(arquivo)), {valores...});
+  }
+
+  // ---- The exchange
+
+  // The body inside "envelope_soap.xml".
+  std::string MontarEnvelope(const std::string& corpo);
+  // Throws EzunNFSeAddressException.
+  std::string ObterUrlServico(Operacao operacao, std::string_view nome_servico);
+  // Posts the envelope once and returns the answer, a SOAP fault too. The two names serve Operacao::kPropria. Throws
+  // EzunNFSeComunicationServerErrorException.
+  std::string ChamarServico(Operacao operacao, const std::string& envelope, std::string_view nome_servico,
+                            std::string_view soap_action);
+  // The file that holds the name of the request log in which the RPS of this key was sent.
+  static std::string ArquivoPonteiro(std::string_view chave);
+
+  // ---- Template signing: the XML holds an empty Signature that says what is signed and where the signature goes.
+  // Failures are EzunNFSeSignatureException.
+
+  // "signature_info.xml" filled with the signature's Id and the reference's URI.
+  Fragmento MontarModeloAssinatura(std::string_view id_assinatura, std::string_view uri);
+  // Signs by the XML's only Signature, or by the one with that Id.
+  void AssinarComModelo(std::string& xml, std::string_view id_assinatura = "");
+  // Signs `elemento` of a parsed document, by the Signature `modelo` that stands in it.
+  void AssinarComModelo(Node elemento, Node modelo);
+
+  // ---- The RPS of a batch. Failures are EzunNFSeException.
+
+  // The texts of the RPS's identification, run together.
+  static std::string GerarIdRps(Node inf_rps);
+  // The Ids of a batch's RPS in document order; `xpath` selects them where the default does not.
+  static std::vector<std::string> ListarIdsRps(const TzunXPath& lote, std::string_view xpath = "");
+  static int ContarRpsListaRps(std::string_view xml);
+  // A ListaRps with each RPS given its Id, wrapped in "Rps.xml" and signed as the settings ask.
+  std::string PrepararListaRps(std::string_view lista_rps);
+  // How many RPS the last PrepararListaRps() found.
+  int QuantidadeRPS() const { return quantidade_rps_; }
+
+  // ---- Validation before sending, which does nothing unless ValidarEsquemaAntesEnvio() is on
+
+  // Against the schema that the mapping file names for "Enviar", or for another command. Returns the XML.
+  std::string ValidarXmlEnviar(const std::string& xml);
+  void ValidarXml(const std::string& xml, std::string_view comando);
+  // Against a schema file of the municipality or its provider. Throws EzunException: `mensagem`, then the first error.
+  void ValidarComEsquema(std::string_view xml, std::string_view arquivo_xsd,
+                         std::string_view mensagem = "O arquivo contém 1 ou mais erros na validação de esquema:\r\n");
+
+ protected:
+  TzunCustomNFSe();
+
+  void LerConfiguracoes() override;
+  void GravarConfiguracoes() override;
+
+ private:
+  std::string ObterEsquemaDoComando(std::string_view comando);
+
+  std::string inscricao_municipal_;
+  bool remover_acentos_ = true;
+  std::string mapping_file_name_ = "Mapping.txt";
+  std::string arquivo_locais_ = "nfseLocais.ini";
+  std::string texto_locais_;  // What `locais_ini_` was parsed from.
+  platform::IniFile locais_ini_ = platform::IniFile::FromText("");
+  TConfiguracoesWebService configuracoes_web_service_;
+  TConfiguracoesImpressao configuracoes_impressao_;
+  int quantidade_rps_ = 0;
+};
+
+// The IBGE code of the component's municipality; empty without one.
+std::string CodigoIBGECidade(const TzunCustomNFSe& nfse);
+
+// Whether a root element, named in any case, opens a message that carries RPS; or one of complementary data.
+bool RaizDeLoteRps(Node raiz);
+bool RaizDeDadosComplementares(Node raiz);
+
+}  // namespace nfse

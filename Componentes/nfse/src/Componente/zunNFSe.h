@@ -1,0 +1,57 @@
+// The NFSe component that a host creates. It owns the current provider's commands and offers the direct operations;
+// TzunProxyNFSe offers the ones that serve every municipality.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "Componente/zunCustomNFSe.h"
+
+namespace nfse {
+
+class TzunCollection;
+
+class TzunNFSeAbrasf : public TzunCustomNFSe {
+ public:
+  TzunNFSeAbrasf();
+  ~TzunNFSeAbrasf() override;
+
+  TzunCollectionItem& ObterComando(std::string_view alias) override;
+  std::string ExecutarComando(std::string_view alias) override;
+
+  std::string GerarXMLPorTX2(std::string_view arquivo_tx2);
+  std::string AssinarXML(std::string_view xml, std::string_view numero_lote);
+
+  // These return the municipality's answer, and serve only those of CidadeAceitaMetodoDireto().
+  std::string EnviarLoteRPS(std::string_view xml);
+  std::string ConsultarSituacaoLoteRPS(std::string_view protocolo);
+  std::string ConsultarLoteRPS(std::string_view protocolo);
+  std::string ConsultarNFSePorRPS(std::string_view numero_rps, std::string_view serie_rps, std::string_view tipo_rps);
+  std::string ConsultarNFSe(std::string_view numero_nfse, std::string_view data_inicial = "",
+                            std::string_view data_final = "", std::string_view tomador_cpf_cnpj = "",
+                            std::string_view tomador_im = "", std::string_view intermediario_razao_social = "",
+                            std::string_view intermediario_cpf_cnpj = "", std::string_view intermediario_im = "");
+  std::string CancelarNFSe(std::string_view numero_nfse, std::string_view codigo_municipio_ibge,
+                           std::string_view codigo_cancelamento);
+
+ private:
+  void CarregarColecao();
+  std::string OperacaoDireta(std::string_view alias,
+                             std::initializer_list<std::pair<std::string_view, std::string_view>> parametros);
+
+  std::unique_ptr<TzunCollection> colecao_;
+};
+
+class TzunNFSe final : public TzunNFSeAbrasf {
+ public:
+  // A reference that becomes null when the component is destroyed.
+  std::weak_ptr<TzunNFSe* const> Referencia() const { return referencia_; }
+
+ private:
+  std::shared_ptr<TzunNFSe* const> referencia_ = std::make_shared<TzunNFSe* const>(this);
+};
+
+}  // namespace nfse
