@@ -141,4 +141,12 @@ void IniFile::Save(Access access) {
   changed_ = false;
 }
 
+const IniFile& IniCache::Read(std::string_view path) {
+  std::string bytes = FileExists(path) ? ReadBytes(path) : "";
+  if (bytes != bytes_) ini_ = IniFile::FromText(Decode(bytes));
+  bytes_ = std::move(bytes);
+  ini_.path_ = ResolvePath(path);
+  return ini_;
+}
+
 }  // namespace platform

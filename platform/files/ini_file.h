@@ -55,6 +55,8 @@ class IniFile {
     std::vector<std::string> lines;  // The header first, except in the nameless section that opens the file.
   };
 
+  friend class IniCache;
+
   IniFile() = default;
   void Parse(std::string_view text);
 
@@ -64,6 +66,19 @@ class IniFile {
   bool byte_order_mark_ = false;
   bool windows_1252_ = false;
   bool changed_ = false;
+};
+
+// For a file that is consulted often: it is read each time, and parsed only when it has changed.
+class IniCache {
+ public:
+  // The result lasts until the next call. Throws as IniFile's constructor does.
+  const IniFile& Read(std::string_view path);
+  // What Read() last returned; empty before.
+  const IniFile& Last() const { return ini_; }
+
+ private:
+  std::string bytes_;
+  IniFile ini_ = IniFile::FromText("");
 };
 
 }  // namespace platform

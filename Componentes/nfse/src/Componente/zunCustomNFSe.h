@@ -2,7 +2,6 @@
 // web-service call, template signing and printing.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,8 +90,9 @@ class TzunCustomNFSe : public TzunNFSeGov {
   Fragmento MontarModeloAssinatura(std::string_view id_assinatura, std::string_view uri);
   // Signs by the XML's only Signature, or by the one with that Id.
   void AssinarComModelo(std::string& xml, std::string_view id_assinatura = "");
-  // Signs `elemento` of a parsed document, by the Signature `modelo` that stands in it.
-  void AssinarComModelo(Node elemento, Node modelo);
+  // Signs a parsed document in place, by one of its Signature elements. Given the element that the template refers to,
+  // it does not search the document.
+  void AssinarComModelo(Node modelo, Node elemento = {});
 
   // ---- The RPS of a batch. Failures are EzunNFSeException.
 
@@ -103,7 +103,10 @@ class TzunCustomNFSe : public TzunNFSeGov {
   static int ContarRpsListaRps(std::string_view xml);
   // A ListaRps with each RPS given its Id, wrapped in "Rps.xml" and signed as the settings ask.
   std::string PrepararListaRps(std::string_view lista_rps);
-  // How many RPS the last PrepararListaRps() found.
+  // Its two halves, for a list that is to be signed only once it stands in its batch, among the batch's namespaces.
+  Fragmento MontarListaRps(std::string_view lista_rps);
+  void AssinarListaRps(Node lista_rps);
+  // How many RPS the last list had.
   int QuantidadeRPS() const { return quantidade_rps_; }
 
   // ---- Validation before sending, which does nothing unless ValidarEsquemaAntesEnvio() is on
@@ -128,8 +131,7 @@ class TzunCustomNFSe : public TzunNFSeGov {
   bool remover_acentos_ = true;
   std::string mapping_file_name_ = "Mapping.txt";
   std::string arquivo_locais_ = "nfseLocais.ini";
-  std::string texto_locais_;  // What `locais_ini_` was parsed from.
-  platform::IniFile locais_ini_ = platform::IniFile::FromText("");
+  platform::IniCache locais_ini_;
   TConfiguracoesWebService configuracoes_web_service_;
   TConfiguracoesImpressao configuracoes_impressao_;
   int quantidade_rps_ = 0;
@@ -141,5 +143,8 @@ std::string CodigoIBGECidade(const TzunCustomNFSe& nfse);
 // Whether a root element, named in any case, opens a message that carries RPS; or one of complementary data.
 bool RaizDeLoteRps(Node raiz);
 bool RaizDeDadosComplementares(Node raiz);
+
+// The XPath of the "Id" or "id" attribute of every element of that name.
+std::string ComandoIdsDe(std::string_view elemento);
 
 }  // namespace nfse

@@ -2,12 +2,11 @@
 // TzunProxyNFSe offers the ones that serve every municipality.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
+#include "Componente/Comandos/zunParams.h"
 #include "Componente/zunCustomNFSe.h"
 
 namespace nfse {
@@ -40,7 +39,7 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
  private:
   void CarregarColecao();
   std::string OperacaoDireta(std::string_view alias,
-                             std::initializer_list<std::pair<std::string_view, std::string_view>> parametros);
+                             ValoresDeParametros parametros);
 
   std::unique_ptr<TzunCollection> colecao_;
 };

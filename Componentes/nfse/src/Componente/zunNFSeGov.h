@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,6 +155,7 @@ class TzunNFSeGov {
  private:
   void ComConfigINI(platform::IniFile& ini, void (TzunNFSeGov::*operacao)());
   void AplicarConfiguracoesBrunex();
+  void Validar(const std::function<std::string()>& validacao);
 
   std::string cnpj_;
   TAmbienteKind ambiente_ = akProducao;
@@ -165,10 +165,10 @@ class TzunNFSeGov {
   std::string arquivo_servidores_prod_;
   std::string arquivo_servidores_hom_;
   std::string diretorio_esquemas_;
-  std::string elementos_permitidos_;  // A file inside the template folder.
+  std::string elementos_permitidos_ = "Templates\\ElementosPermitidos.bin";
   std::string diretorio_log_;
   std::string diretorio_log_erro_;
-  std::optional<platform::IniFile> servidores_ini_;
+  platform::IniCache servidores_ini_;
   std::string secao_config_ = "NFSE";
   platform::IniFile* config_ini_ = nullptr;
 

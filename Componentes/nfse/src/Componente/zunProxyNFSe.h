@@ -5,11 +5,11 @@
 // EzunNFSeProxyException without a component, and lets its command's EzunException pass.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
+
+#include "Componente/Comandos/zunParams.h"
 
 namespace nfse {
 
@@ -41,7 +41,7 @@ class TzunProxyNFSe {
  private:
   TzunNFSe& Componente() const;
   std::string Executar(std::string_view alias,
-                       std::initializer_list<std::pair<std::string_view, std::string_view>> parametros);
+                       ValoresDeParametros parametros);
 
   std::weak_ptr<TzunNFSe* const> componente_;
 };
