@@ -35,6 +35,13 @@ void TzunXPath::CarregarXml(std::string_view xml) {
   TzunCustomXML::CarregarXml(xml);
 }
 
+bool TzunXPath::TentarCarregarXml(std::string_view xml) {
+  no_atual_ = {};
+  lista_atual_.clear();
+  documento_ = Document::TryParse(xml).value_or(Document());
+  return static_cast<bool>(NoRaiz());
+}
+
 std::string TzunXPath::Valor(std::string_view xpath) const { return platform::Trim(No(xpath).Text()); }
 
 bool TzunXPath::SelecionarNo(std::string_view xpath) {
@@ -117,6 +124,11 @@ void ValidarXmlContraEsquema(std::string_view xml, std::string_view uri, std::st
   if (!erros.empty()) {
     throw EzunException("O arquivo contém 1 ou mais erros na validação de esquema:\r\n{}", erros.front());
   }
+}
+
+std::string SemDeclaracaoXml(std::string_view xml) {
+  const size_t fim = xml.starts_with("<?xml ") ? xml.find("?>") : xml.npos;
+  return std::string(fim == xml.npos ? xml : xml.substr(fim + 2));
 }
 
 std::string RemoverMarcasCData(std::string_view texto) {

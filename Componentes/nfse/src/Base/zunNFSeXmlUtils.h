@@ -37,6 +37,8 @@ class TzunXPath : public TzunCustomXML {
   explicit TzunXPath(std::string_view xml) { CarregarXml(xml); }
 
   void CarregarXml(std::string_view xml);
+  // False, and an empty document, for a text that is not well formed.
+  bool TentarCarregarXml(std::string_view xml);
 
   // The first match (null without one), every match, and the first match's trimmed text (empty without one).
   Node No(std::string_view xpath) const { return documento_.SelectFirst(xpath, namespaces_); }
@@ -101,6 +103,9 @@ std::string FormatarXml(std::string_view xml);
 void ValidarXmlContraEsquema(std::string_view xml, std::string_view uri, std::string_view diretorio_base,
                              std::string_view subdiretorio, std::string_view arquivo_xsd,
                              std::vector<std::string>& erros);
+
+// The text as it can stand inside another document.
+std::string SemDeclaracaoXml(std::string_view xml);
 
 std::string RemoverMarcasCData(std::string_view texto);
 

@@ -108,6 +108,8 @@ std::string TzunCustomNFSe::CorrigirXml(std::string_view xml) {
   return comando.ResponseIntacta();
 }
 
+std::string TzunCustomNFSe::QuebraDeLinha() { return ObterComando("RetornaStringQuebraDeLinha").Executar(*this); }
+
 std::string TzunCustomNFSe::LocalizarArquivo(std::string_view arquivo, TipoArquivo tipo) {
   if (configuracoes_web_service_.CollectionName.empty()) CarregarConfiguracoesCidade();
   return LocalizarArquivoTemplate(DiretorioTemplates(), DiretorioEsquemas(), Cidade(),

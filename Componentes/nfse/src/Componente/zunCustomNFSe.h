@@ -54,6 +54,8 @@ class TzunCustomNFSe : public TzunNFSeGov {
   virtual std::string ExecutarComando(std::string_view alias) = 0;
   // The XML as the provider's "CorrigirXml" command leaves it.
   std::string CorrigirXml(std::string_view xml);
+  // What the provider's "RetornaStringQuebraDeLinha" answers. Neither needs the certificate.
+  std::string QuebraDeLinha();
 
   // ---- Templates and schemas, sought in the municipality's folder, the provider's, then the common one
 

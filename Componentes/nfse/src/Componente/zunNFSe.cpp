@@ -10,6 +10,7 @@ TzunNFSeAbrasf::TzunNFSeAbrasf() = default;
 TzunNFSeAbrasf::~TzunNFSeAbrasf() = default;
 
 void TzunNFSeAbrasf::CarregarColecao() {
+  CarregarConfiguracoesCidade();
   if (platform::IsBlank(Cidade())) {
     throw EzunNFSeException("É necessário selecionar uma Cidade antes de executar uma operação.");
   }
@@ -19,9 +20,13 @@ void TzunNFSeAbrasf::CarregarColecao() {
 }
 
 TzunCollectionItem& TzunNFSeAbrasf::ObterComando(std::string_view alias) {
-  CarregarConfiguracoesCidade();
   CarregarColecao();
   return colecao_->LocalizarItem(alias);
+}
+
+bool TzunNFSeAbrasf::PossuiComando(std::string_view alias) {
+  CarregarColecao();
+  return colecao_->Itens().Existe(alias);
 }
 
 std::string TzunNFSeAbrasf::ExecutarComando(std::string_view alias) {
@@ -45,7 +50,9 @@ std::string TzunNFSeAbrasf::OperacaoDireta(std::string_view alias, ValoresDePara
   return ObterComando(alias).Executar(*this, parametros);
 }
 
-std::string TzunNFSeAbrasf::EnviarLoteRPS(std::string_view xml) { return OperacaoDireta("EnviarLoteRPS", {{"XML", xml}}); }
+std::string TzunNFSeAbrasf::EnviarLoteRPS(std::string_view xml) {
+  return OperacaoDireta("EnviarLoteRPS", {{"XML", xml}});
+}
 
 std::string TzunNFSeAbrasf::ConsultarSituacaoLoteRPS(std::string_view protocolo) {
   return OperacaoDireta("ConsultarSituacaoLoteRPS", {{"Protocolo", protocolo}});
@@ -57,7 +64,8 @@ std::string TzunNFSeAbrasf::ConsultarLoteRPS(std::string_view protocolo) {
 
 std::string TzunNFSeAbrasf::ConsultarNFSePorRPS(std::string_view numero_rps, std::string_view serie_rps,
                                                 std::string_view tipo_rps) {
-  return OperacaoDireta("ConsultarNFSePorRPS", {{"NumeroRPS", numero_rps}, {"SerieRPS", serie_rps}, {"TipoRPS", tipo_rps}});
+  return OperacaoDireta("ConsultarNFSePorRPS",
+                        {{"NumeroRPS", numero_rps}, {"SerieRPS", serie_rps}, {"TipoRPS", tipo_rps}});
 }
 
 std::string TzunNFSeAbrasf::ConsultarNFSe(std::string_view numero_nfse, std::string_view data_inicial,

@@ -20,6 +20,8 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
 
   TzunCollectionItem& ObterComando(std::string_view alias) override;
   std::string ExecutarComando(std::string_view alias) override;
+  // Whether the current provider has a command of that alias.
+  bool PossuiComando(std::string_view alias);
 
   std::string GerarXMLPorTX2(std::string_view arquivo_tx2);
   std::string AssinarXML(std::string_view xml, std::string_view numero_lote);
@@ -38,8 +40,7 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
 
  private:
   void CarregarColecao();
-  std::string OperacaoDireta(std::string_view alias,
-                             ValoresDeParametros parametros);
+  std::string OperacaoDireta(std::string_view alias, ValoresDeParametros parametros);
 
   std::unique_ptr<TzunCollection> colecao_;
 };

@@ -60,7 +60,7 @@ struct TzunEmailSettings {
 // value set here lasts only until the next one.
 struct TConfiguracoesWebService {
   std::string IdTag = "Id";  // The name of the Id attribute of signed elements.
-  std::string SoapURI = "http://www.abrasf.org.br/nfse";
+  std::string SoapURI = "http://nfse.abrasf.org.br";
   bool GerarAssinaturaXml = true;  // Sign the batch.
   bool GerarAssinaturaRps = true;  // Sign each RPS.
   bool IdRpsAutomatico = true;     // Derive each RPS's Id from its identification.

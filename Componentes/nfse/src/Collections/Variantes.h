@@ -1,0 +1,244 @@
+// The ways in which providers most often differ from their parent's commands, each as one line:
+//
+//   Substituir<QuebraDeLinha<"\r\n">>("RetornaStringQuebraDeLinha");
+//   Substituir<Recusa<TzunEnviarSincrono_ProxyNFSeAbrasf, SemEnvioSincrono>>("EnviarSincrono_ViaProxy");
+//   Substituir<EmProcessamentoCom<TzunConsultarLote_ProxyNFSeAbrasf, "E92">>("ConsultarLote_ViaProxy");
+//
+// Each takes the command that it changes as its first argument, so they nest.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Base/TextoFixo.h"
+#include "Base/zunNFSeException.h"
+#include "Collections/Abrasf/Assinatura.h"
+#include "Collections/Abrasf/Campos.h"
+#include "Collections/Abrasf/Proxy.h"
+#include "Componente/Comandos/zunSOAPItem.h"
+#include "Componente/zunCustomNFSe.h"
+
+namespace nfse {
+
+// ---- Refusals
+
+// Why an operation is refused: an exception class and its message.
+template <class Classe, TextoFixo kMensagem>
+struct Motivo {
+  [[noreturn]] static void Lancar() { throw Classe(std::string(kMensagem)); }
+};
+
+using SemEnvioSincrono =
+    Motivo<EzunNFSeEnvioSincronoInexistente, "Envio Síncrono de NFS-e não disponível para este padrão">;
+using SemEnvioAssincrono =
+    Motivo<EzunNFSeEnvioAssincronoInexistente, "Envio Assíncrono de NFS-e não disponível para este padrão.">;
+using UseEnvioSincrono =
+    Motivo<EzunNFSeOperacaoIndisponivelException, "Envio Assíncrono não disponível.\rUse o serviço de Envio Síncrono.">;
+using NaoSuportada = Motivo<EzunNFSeOperacaoIndisponivelException, "Essa operação não é suportada para esta cidade.">;
+using SemServidoresDeHomologacao = Motivo<EzunNFSeProxyException,
+                                          "Não existem servidores de Homologação para esse município.\r\n"
+                                          "Para testar a comunicação, utilize as seguintes configurações:\r\n"
+                                          "Componente NFSe: Ambiente=1 ou NFSe.Ambiente = akProducao">;
+
+// Keeps the command's parameters, and only refuses.
+template <class Base, class Porque = NaoSuportada>
+class Recusa : public Base {
+ public:
+  void Execute(TzunCustomNFSe&) override { Porque::Lancar(); }
+};
+
+// Refuses the homologation environment.
+template <class Base, class Porque = SemServidoresDeHomologacao>
+class SoEmProducao : public Base {
+ public:
+  void Execute(TzunCustomNFSe& nfse) override {
+    if (nfse.Ambiente() == akHomologacao) Porque::Lancar();
+    Base::Execute(nfse);
+  }
+};
+
+// Refuses the homologation environment of a municipality that has no address there.
+template <class Base, class Porque = SemServidoresDeHomologacao>
+class SoComServidor : public Base {
+ public:
+  void Execute(TzunCustomNFSe& nfse) override {
+    if (nfse.Ambiente() == akHomologacao && nfse.ServidoresINI().ReadString(nfse.Cidade(), "NFSe").empty()) {
+      Porque::Lancar();
+    }
+    Base::Execute(nfse);
+  }
+};
+
+// ---- Any command
+
+// Declares more parameters. A proxy command hands its Extras to an inner command that declares "Extras".
+template <class Base, TextoFixo... kNomes>
+class ComParametros : public Base {
+ protected:
+  void RegisterParams() override {
+    Base::RegisterParams();
+    this->Registrar({kNomes...});
+  }
+};
+
+template <class Base>
+using ComExtras = ComParametros<Base, "Extras">;
+
+// ---- Small commands
+
+template <TextoFixo kTexto>
+class QuebraDeLinha : public TzunRetornaStringQuebraDeLinhaAbrasf {
+ protected:
+  std::string RetornaQuebraDeLinhaPadrao() override { return std::string(kTexto); }
+};
+
+// "AssinarXML_ViaProxy" of a provider that wants no signature.
+class SemAssinatura : public TzunAssinar_ProxyNFSeAbrasf {
+ public:
+  void Execute(TzunCustomNFSe&) override { DefinirResponse(Param("XML")); }
+};
+
+// "RetornaChave" of a provider whose key is the note's number, "_" and the value of a second parameter.
+template <TextoFixo kParametro = "CodigoCancelamento">
+class ChaveComposta : public ComParametros<TzunRetornaChaveAbrasf, kParametro> {
+ public:
+  void Execute(TzunCustomNFSe&) override {
+    const std::string numero = this->ParamObrigatorio("NumeroNFSe");
+    this->DefinirResponse(numero + "_" + this->ParamObrigatorio(kParametro));
+  }
+};
+
+using Conversao = std::string (*)(std::string_view);
+
+// A generate command whose XML goes through a function last.
+template <class Base, Conversao kConversao>
+class ComXmlGerado : public Base {
+ protected:
+  std::string TratarXmlGerado(TzunCustomNFSe& nfse, const std::string& xml) override {
+    return kConversao(Base::TratarXmlGerado(nfse, xml));
+  }
+};
+
+// ---- Web-service calls
+
+// The body goes into a second template, by MontarXmlComTemplate().
+template <class Base, TextoFixo kHomologacao, TextoFixo kProducao = kHomologacao>
+class ComTemplateExterno : public Base {
+ protected:
+  std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
+    const std::string_view arquivo = nfse.Ambiente() == akProducao ? std::string_view(kProducao) : kHomologacao;
+    return MontarXmlComTemplate(nfse, Base::TratarXmlEnvio(nfse, xml), arquivo);
+  }
+};
+
+// The answer goes through a function, after it is logged: ExtrairCorpoSoap or ObterConteudoEscapado, say.
+template <class Base, Conversao kConversao>
+class ComRetorno : public Base {
+ protected:
+  std::string TratarXmlRetorno(TzunCustomNFSe& nfse, const std::string& resposta) override {
+    return kConversao(Base::TratarXmlRetorno(nfse, resposta));
+  }
+};
+
+// The logs are named by the first of these XPaths that has a value in the request's message.
+template <class Base, TextoFixo... kComandos>
+class ComIdentificador : public Base {
+ protected:
+  std::vector<std::string> ComandosIdentificador() override { return {std::string(kComandos)...}; }
+};
+
+// These elements and attributes are masked in the request's log.
+template <class Base, TextoFixo... kCampos>
+class ComSegredos : public Base {
+ protected:
+  std::vector<std::string> CamposSecretos() override { return {std::string(kCampos)...}; }
+};
+
+// A send that is another service, with that SOAP action, while its parameter "EnvioSincrono" is on.
+template <class Base, TextoFixo kServico = "GerarNfse", TextoFixo kSoapAction = kServico>
+class ComServicoSincrono : public Base {
+ protected:
+  void RegisterParams() override {
+    Base::RegisterParams();
+    if (!this->Parametros().Existe("EnvioSincrono")) this->Registrar({"EnvioSincrono"});
+  }
+  bool Sincrono() { return Ligado(this->Param("EnvioSincrono")); }
+
+  Operacao OperationKind() override { return Sincrono() ? Operacao::kPropria : Base::OperationKind(); }
+  std::string RetornaNomeServico() override { return Sincrono() ? std::string(kServico) : Base::RetornaNomeServico(); }
+  std::string RetornaSoapActionName() override {
+    return Sincrono() ? std::string(kSoapAction) : Base::RetornaSoapActionName();
+  }
+};
+
+// A call, or a proxy send, that fills another template.
+template <class Base, TextoFixo kArquivo>
+class ComTemplate : public Base {
+ protected:
+  std::string RetornaArquivoTemplate() override { return std::string(kArquivo); }
+};
+
+// ---- Proxy commands
+
+// A send that hands the batch on as it is: not validated, escaped or put into a template.
+template <class Base>
+class SemPreparo : public Base {
+ protected:
+  std::string PrepararXmlEnvio(TzunCustomNFSe&, const std::string& xml) override { return xml; }
+};
+
+// A send, inner or proxy, whose answer has the protocol elsewhere.
+template <class Base, TextoFixo kComando>
+class ComProtocoloEm : public Base {
+ protected:
+  std::string ComandoProtocolo() override { return std::string(kComando); }
+};
+
+// A synchronous send or a batch consultation whose answer has the error's code elsewhere.
+template <class Base, TextoFixo kComando>
+class ComCodigoErroEm : public Base {
+ protected:
+  std::string ComandoCodigoErro() override { return std::string(kComando); }
+};
+
+// A batch consultation for which these error codes mean that the batch is still being processed.
+template <class Base, TextoFixo... kCodigos>
+class EmProcessamentoCom : public Base {
+ protected:
+  SituacaoDoLote ClassificarErro(const std::string& codigo) override {
+    const bool em_processamento = ((codigo == std::string_view(kCodigos)) || ...);
+    return em_processamento ? SituacaoDoLote::EmProcessamento() : Base::ClassificarErro(codigo);
+  }
+};
+
+// A cancellation that names the component's municipality.
+template <class Base>
+class ComIbgeDaCidade : public Base {
+ protected:
+  std::string ObterCodigoMunicipioIBGE(TzunCustomNFSe& nfse) override { return CodigoIBGECidade(nfse); }
+};
+
+// A cancellation with this code when the Extras give none.
+template <class Base, TextoFixo kCodigo>
+class ComCodigoPadrao : public Base {
+ protected:
+  std::string ObterCodigoCancelamento() override { return this->ExtraOu("CodigoCancelamento", kCodigo); }
+};
+
+// A cancellation whose code is the second part of the key. With `kSemCodigo`, a key of one part takes the Extras' code,
+// or that one.
+template <class Base, TextoFixo kSemCodigo = "">
+class ComCodigoNaChave : public Base {
+ protected:
+  std::string ObterCodigoCancelamento() override {
+    if (!std::string_view(kSemCodigo).empty() && !platform::Contains(this->Param("ChaveNota"), "_")) {
+      return this->ExtraOu("CodigoCancelamento", kSemCodigo);
+    }
+    return this->ObterValorChave(1,
+                                 "Não foi encontrado o código de cancelamento na chave. Favor verificar a documentação "
+                                 "sobre como montar a chave para cancelamento de NFSe");
+  }
+};
+
+}  // namespace nfse
