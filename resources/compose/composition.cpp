@@ -46,7 +46,8 @@ void Composition::Drop(const std::string& pattern, const Provider& base) {
     if (files_.erase(pattern) == 0) throw Error("there is no " + pattern + " to drop");
     return;
   }
-  std::erase_if(files_, [&](const auto& file) { return Matches(pattern, file.first) && !base.files.contains(file.first); });
+  std::erase_if(files_,
+                [&](const auto& file) { return Matches(pattern, file.first) && !base.files.contains(file.first); });
   for (auto& [path, layers] : files_) {
     if (Matches(pattern, path)) layers.resize(1);
   }
@@ -122,7 +123,8 @@ ByName<std::string> Composition::Files() {
     files[path] = At(path, [&] {
       std::string text = Read(path);
       if (IsSchema(path)) platform::xml::Document::Parse(text);
-      if (Matches("Esquemas/Mapping*.txt", path) && files_.contains(kPrintSections)) text += "\n" + Read(kPrintSections);
+      if (Matches("Esquemas/Mapping*.txt", path) && files_.contains(kPrintSections))
+        text += "\n" + Read(kPrintSections);
       return text;
     });
   }

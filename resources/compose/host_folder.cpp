@@ -114,7 +114,8 @@ class HostFolder {
     by_municipality_[key] = own.sections;
     if (own.files == common.files) return;
     if (providers_.All().contains(key)) {
-      throw Error("its files would take the provider's folder: make its values the provider's, and override the others");
+      throw Error(
+          "its files would take the provider's folder: make its values the provider's, and override the others");
     }
     const auto differs = [&](const auto& file) { return common.files.at(file.first) != file.second; };
     const auto is_schema = [](const auto& file) { return file.first.starts_with("Esquemas/"); };

@@ -45,9 +45,13 @@ Host::Host(const HostOptions& options)
   PointHostAt(municipality_.Url(), Path(), city_, options.provider);
 }
 
-void Host::SetConfig(const std::string& name, const std::string& value) const { Set("nfseConfig.ini", "NFSE", name, value); }
+void Host::SetConfig(const std::string& name, const std::string& value) const {
+  Set("nfseConfig.ini", "NFSE", name, value);
+}
 
-void Host::SetPlace(const std::string& name, const std::string& value) const { Set("nfseLocais.ini", city_, name, value); }
+void Host::SetPlace(const std::string& name, const std::string& value) const {
+  Set("nfseLocais.ini", city_, name, value);
+}
 
 void Host::SetServer(const std::string& name, const std::string& value) const {
   Set("nfseServidoresProd.ini", city_, name, value);
@@ -67,7 +71,8 @@ std::string Host::ErrorLog() const {
   return platform::FileExists(path) ? platform::ReadText(path) : "";
 }
 
-void Host::Set(const std::string& file, const std::string& section, const std::string& name, const std::string& value) const {
+void Host::Set(const std::string& file, const std::string& section, const std::string& name,
+               const std::string& value) const {
   platform::IniFile ini(Path(file));
   ini.WriteString(section, name, value);
   ini.Save(platform::Access::kOwnerOnly);

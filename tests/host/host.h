@@ -42,7 +42,8 @@ class Host : public TempHostFolder {
   std::string ErrorLog() const;
 
  private:
-  void Set(const std::string& file, const std::string& section, const std::string& name, const std::string& value) const;
+  void Set(const std::string& file, const std::string& section, const std::string& name,
+           const std::string& value) const;
 
   std::string city_;
   Municipality municipality_;

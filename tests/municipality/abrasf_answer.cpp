@@ -43,7 +43,8 @@ class Writer {
     const std::string batch = Local("NumeroLote", first.batch_number.empty() ? "1" : first.batch_number);
     switch (kind) {
       case Kind::kSend:
-        return (with_receipt ? batch + Local("DataRecebimento", first.issued_at) + Local("Protocolo", first.protocol) : "") +
+        return (with_receipt ? batch + Local("DataRecebimento", first.issued_at) + Local("Protocolo", first.protocol)
+                             : "") +
                (with_notes ? List(outcome.notes) : "");
       case Kind::kSituation:
         return batch + Local("Situacao", situation);
@@ -62,7 +63,8 @@ class Writer {
   std::string Version() const { return second_ ? R"( versao="2.02")" : ""; }
 
   std::string Messages(const Rejection& rejection) const {
-    const std::string message = Value("Codigo", rejection.code) + Value("Mensagem", platform::Left(rejection.message, 200));
+    const std::string message =
+        Value("Codigo", rejection.code) + Value("Mensagem", platform::Left(rejection.message, 200));
     return Element("ListaMensagemRetorno", Element("MensagemRetorno", message), foreign_);
   }
 
@@ -91,7 +93,8 @@ class Writer {
   static std::string FirstModel(xml::Node rps, const Note& note) {
     std::string text = Copy(rps.Child("IdentificacaoRps"));
     if (const xml::Node date = rps.Child("DataEmissao")) text += Value("DataEmissaoRps", date.Text().substr(0, 10));
-    for (const char* name : {"NaturezaOperacao", "RegimeEspecialTributacao", "OptanteSimplesNacional", "IncentivadorCultural"}) {
+    for (const char* name :
+         {"NaturezaOperacao", "RegimeEspecialTributacao", "OptanteSimplesNacional", "IncentivadorCultural"}) {
       text += Copy(rps.Child(name));
     }
     return text + Value("Competencia", note.issued_at) + Copy(rps.Child("Servico")) + Provider(rps) +
@@ -103,7 +106,8 @@ class Writer {
     const xml::Node amount = At(rps, "ValorServicos");
     return Element("ValoresNfse", Copy(amount, "BaseCalculo") + Copy(At(rps, "Aliquota")) + Copy(At(rps, "ValorIss")) +
                                       Copy(amount, "ValorLiquidoNfse")) +
-           Provider(rps) + Element("OrgaoGerador", kMunicipalityCode) + Element("DeclaracaoPrestacaoServico", Copy(rps));
+           Provider(rps) + Element("OrgaoGerador", kMunicipalityCode) +
+           Element("DeclaracaoPrestacaoServico", Copy(rps));
   }
 
   std::string Cancellation(const Note& note, std::string_view name) {
@@ -113,7 +117,8 @@ class Writer {
   std::string CancellationContent(const Note& note) {
     const auto request = xml::Document::Parse(note.cancellation);
     std::string order = Copy(At(request.Top(), "InfPedidoCancelamento"));
-    if (order.empty()) order = Element("InfPedidoCancelamento", Element("IdentificacaoNfse", Value("Numero", note.number)));
+    if (order.empty())
+      order = Element("InfPedidoCancelamento", Element("IdentificacaoNfse", Value("Numero", note.number)));
     return Signed("Confirmacao",
                   Element("Pedido", order) + Value(second_ ? "DataHora" : "DataHoraCancelamento", note.cancelled_at),
                   "X" + note.number);
@@ -137,8 +142,10 @@ std::string AnswerRoot(Kind kind, const std::string& request_root) {
   if (kind != Kind::kByRps && request_root.ends_with("Envio")) {
     return request_root.substr(0, request_root.rfind("Envio")) + "Resposta";
   }
-  constexpr const char* kNames[] = {"EnviarLoteRps", "ConsultarSituacaoLoteRps", "ConsultarLoteRps", "ConsultarNfseRps",
-                                    "ConsultarNfse", "CancelarNfse",             "ConsultarNfse"};
+  constexpr const char* kNames[] = {"EnviarLoteRps",    "ConsultarSituacaoLoteRps",
+                                    "ConsultarLoteRps", "ConsultarNfseRps",
+                                    "ConsultarNfse",    "CancelarNfse",
+                                    "ConsultarNfse"};
   return std::string(kNames[static_cast<int>(kind)]) + "Resposta";
 }
 

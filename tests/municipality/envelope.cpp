@@ -50,7 +50,8 @@ std::optional<Unwrapped> Unwrap(const HttpRequest& request, const std::vector<st
   return Search(xml::Document::Parse(platform::Decode(request.body, CharsetOf(request.Header("Content-Type")))), roots);
 }
 
-std::string Envelope(const std::string& soap_namespace, const std::string& wrapper, Form form, const std::string& message) {
+std::string Envelope(const std::string& soap_namespace, const std::string& wrapper, Form form,
+                     const std::string& message) {
   const std::string content = form == Form::kEscaped ? xml::Escape(message)
                               : form == Form::kCData ? "<![CDATA[" + message + "]]>"
                                                      : message;

@@ -24,7 +24,8 @@ struct Unwrapped {
 std::optional<Unwrapped> Unwrap(const HttpRequest& request, const std::vector<std::string>& roots);
 
 // `wrapper` holds "%s" where the message goes.
-std::string Envelope(const std::string& soap_namespace, const std::string& wrapper, Form form, const std::string& message);
+std::string Envelope(const std::string& soap_namespace, const std::string& wrapper, Form form,
+                     const std::string& message);
 
 // A SOAP 1.1 fault under status 500.
 Reply SoapFault(const std::string& reason);

@@ -75,7 +75,9 @@ Outcome Ledger::ByProtocol(const std::string& protocol) const {
 Outcome Ledger::ByRps(const std::string& number, const std::string& series) const {
   return Matching(
       notes_,
-      [&](const Note& note) { return SameNumber(note.rps_number, number) && (series.empty() || note.rps_series == series); },
+      [&](const Note& note) {
+        return SameNumber(note.rps_number, number) && (series.empty() || note.rps_series == series);
+      },
       Rejected("E89", "Não existe NFS-e emitida para o RPS " + number + " " + series));
 }
 

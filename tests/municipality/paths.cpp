@@ -30,7 +30,8 @@ std::string PlainContent(Node element) {
   if (children.empty()) return platform::xml::Escape(element.Text());
   std::string content;
   for (const Node child : children) {
-    if (child.LocalName() != "Signature") content += fmt::format("<{0}>{1}</{0}>", child.LocalName(), PlainContent(child));
+    if (child.LocalName() != "Signature")
+      content += fmt::format("<{0}>{1}</{0}>", child.LocalName(), PlainContent(child));
   }
   return content;
 }

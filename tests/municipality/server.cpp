@@ -33,7 +33,8 @@ bool Configure(SSL_CTX& context, const Pki& pki) {
   const Identity identity = pki.Server();
   return SSL_CTX_use_certificate(&context, FromPem<X509Ptr>(identity.certificate, PEM_read_bio_X509).get()) == 1 &&
          SSL_CTX_use_PrivateKey(&context, FromPem<KeyPtr>(identity.key, PEM_read_bio_PrivateKey).get()) == 1 &&
-         X509_STORE_add_cert(SSL_CTX_get_cert_store(&context), FromPem<X509Ptr>(pki.Authority(), PEM_read_bio_X509).get()) == 1;
+         X509_STORE_add_cert(SSL_CTX_get_cert_store(&context),
+                             FromPem<X509Ptr>(pki.Authority(), PEM_read_bio_X509).get()) == 1;
 }
 
 HttpRequest Read(const httplib::Request& in) {
@@ -54,8 +55,7 @@ std::string HttpRequest::Header(const std::string& name) const {
 }
 
 struct Server::Listener {
-  explicit Listener(const Pki& pki)
-      : server([&](SSL_CTX& context) { return Configure(context, pki); }) {}
+  explicit Listener(const Pki& pki) : server([&](SSL_CTX& context) { return Configure(context, pki); }) {}
 
   void Write(const Reply& reply, const httplib::Request& in, httplib::Response& out) {
     std::unique_lock lock(mutex);

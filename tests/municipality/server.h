@@ -1,6 +1,7 @@
 // A loopback HTTPS server on a port that the system picks. It knows nothing of invoices.
 //
-// A POST needs a client certificate of the authority that issued its own, and gets status 403 without one; a GET is public.
+// A POST needs a client certificate of the authority that issued its own, and gets status 403 without one; a GET is
+// public.
 #pragma once
 
 #include <chrono>

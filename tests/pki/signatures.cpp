@@ -75,8 +75,8 @@ std::string Verify(xml::Node signature, const std::string& authority) {
 
   const Context context(xmlSecDSigCtxCreate(nullptr));
   context->enabledReferenceUris = xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument;
-  context->signKey = xmlSecCryptoAppKeyLoadMemory(xml::Chars(certificate),
-                                                  certificate.size(), xmlSecKeyDataFormatCertDer, nullptr, nullptr, nullptr);
+  context->signKey = xmlSecCryptoAppKeyLoadMemory(xml::Chars(certificate), certificate.size(),
+                                                  xmlSecKeyDataFormatCertDer, nullptr, nullptr, nullptr);
   if (!context->signKey) return "carries an unreadable certificate";
   if (xmlSecDSigCtxVerify(context.get(), signature.Native()) < 0) return "is malformed";
   if (context->status == xmlSecDSigStatusSucceeded) return {};
@@ -101,7 +101,8 @@ SignatureCheck CheckSignatures(std::string_view text, const std::string& authori
     const std::string uri = signature.Descendant("Reference").Attribute("URI").value_or("");
     const std::string id = uri.empty() ? "" : uri.substr(1);
     const size_t targets = uri.empty() ? 1 : elements.count(id);
-    const std::string fault = targets == 1 ? Verify(signature, authority) : fmt::format("refers to {} elements", targets);
+    const std::string fault =
+        targets == 1 ? Verify(signature, authority) : fmt::format("refers to {} elements", targets);
     if (fault.empty()) {
       check.covered.emplace_back((uri.empty() ? document.Root() : elements.find(id)->second).LocalName());
     } else {
@@ -121,9 +122,11 @@ int VerifySignatures(std::string_view text, const std::string& authority) {
 std::string NoteSigner::Sign(const std::string& text, const std::string& id) {
   StartXmlsec();
   if (!key_) {
-    key_.reset(xmlSecCryptoAppKeyLoadMemory(xml::Chars(identity_.key), identity_.key.size(), xmlSecKeyDataFormatPem, nullptr, nullptr, nullptr),
+    key_.reset(xmlSecCryptoAppKeyLoadMemory(xml::Chars(identity_.key), identity_.key.size(), xmlSecKeyDataFormatPem,
+                                            nullptr, nullptr, nullptr),
                xmlSecKeyDestroy);
-    if (!key_ || xmlSecCryptoAppKeyCertLoadMemory(key_.get(), xml::Chars(identity_.certificate), identity_.certificate.size(), xmlSecKeyDataFormatPem) < 0) {
+    if (!key_ || xmlSecCryptoAppKeyCertLoadMemory(key_.get(), xml::Chars(identity_.certificate),
+                                                  identity_.certificate.size(), xmlSecKeyDataFormatPem) < 0) {
       throw std::runtime_error("Cannot load the municipality's key");
     }
   }

@@ -1,5 +1,6 @@
 // The simulated municipality as a program. It points an installed host folder at itself, prints its address on one
-// line and serves until it is interrupted or terminated; it then tells on standard error what was wrong with the requests, and fails if anything was.
+// line and serves until it is interrupted or terminated; it then tells on standard error what was wrong with the
+// requests, and fails if anything was.
 #include <fmt/core.h>
 
 #include <csignal>
@@ -27,8 +28,8 @@ int Serve(std::span<char*> arguments) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   const char* schemas = std::getenv("NFSE_REFERENCE_DIR");
-  const test::Municipality municipality({                                         .dialect = model == "ABRASF" ? test::Abrasf1() : test::Abrasf2(),
-                                         .schema_folder = schemas ? schemas : ""});
+  const test::Municipality municipality(
+      {.dialect = model == "ABRASF" ? test::Abrasf1() : test::Abrasf2(), .schema_folder = schemas ? schemas : ""});
   test::PointHostAt(municipality.Url(), std::filesystem::absolute(arguments[2]).string(), arguments[3], arguments[1]);
   fmt::print("{}\n", municipality.Url());
   std::fflush(stdout);

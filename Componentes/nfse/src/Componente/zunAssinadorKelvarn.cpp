@@ -11,13 +11,35 @@ namespace nfse {
 namespace {
 
 // By Elemento.
-constexpr auto kNomesDosElementos = std::to_array<std::string_view>(
-    {"Rps", "InfRps", "LoteRPS", "InfDeclaracaoPrestacaoServico", "", "InfPedidoCancelamento", "InfRpsComplementar",
-     "DadosComplementares", "ConsultarSituacaoLoteRpsEnvio", "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio",
-     "ConsultarNfseEnvio", "CancelarNfseEnvio", "PedidoEnvioLoteRPS", "PedidoConsultaNFe", "PedidoConsultaNFePeriodo",
-     "PedidoConsultaLote", "PedidoInformacoesLote", "PedidoCancelamentoNFe", "PedidoConsultaCNPJ", "enviarLoteRpsEnvio",
-     "esConsultarNfseEnvio", "esConsultarLoteRpsEnvio", "esConsultarNfsePorRpsEnvio", "esCancelarNfseEnvio",
-     "esConsultarSituacaoLoteRpsEnvio", "WsSecurity", "EnviarLoteRpsEnvio", "CancelarNfse"});
+constexpr auto kNomesDosElementos = std::to_array<std::string_view>({"Rps",
+                                                                     "InfRps",
+                                                                     "LoteRPS",
+                                                                     "InfDeclaracaoPrestacaoServico",
+                                                                     "",
+                                                                     "InfPedidoCancelamento",
+                                                                     "InfRpsComplementar",
+                                                                     "DadosComplementares",
+                                                                     "ConsultarSituacaoLoteRpsEnvio",
+                                                                     "ConsultarLoteRpsEnvio",
+                                                                     "ConsultarNfseRpsEnvio",
+                                                                     "ConsultarNfseEnvio",
+                                                                     "CancelarNfseEnvio",
+                                                                     "PedidoEnvioLoteRPS",
+                                                                     "PedidoConsultaNFe",
+                                                                     "PedidoConsultaNFePeriodo",
+                                                                     "PedidoConsultaLote",
+                                                                     "PedidoInformacoesLote",
+                                                                     "PedidoCancelamentoNFe",
+                                                                     "PedidoConsultaCNPJ",
+                                                                     "enviarLoteRpsEnvio",
+                                                                     "esConsultarNfseEnvio",
+                                                                     "esConsultarLoteRpsEnvio",
+                                                                     "esConsultarNfsePorRpsEnvio",
+                                                                     "esCancelarNfseEnvio",
+                                                                     "esConsultarSituacaoLoteRpsEnvio",
+                                                                     "WsSecurity",
+                                                                     "EnviarLoteRpsEnvio",
+                                                                     "CancelarNfse"});
 static_assert(kNomesDosElementos.size() == static_cast<size_t>(Elemento::kCancelarNfse) + 1);
 
 }  // namespace
@@ -64,7 +86,8 @@ void TzunKelvarn::GerarIdsRps(const TzunXPath& lote) const {
     rps.RemoveAttribute("Id");
     rps.RemoveAttribute("id");
     // A blank would make the signature's reference an invalid URI.
-    rps.SetAttribute(nfse_.ConfiguracoesWebService().IdTag, platform::ReplaceAll(platform::Join(valores, "_"), " ", ""));
+    rps.SetAttribute(nfse_.ConfiguracoesWebService().IdTag,
+                     platform::ReplaceAll(platform::Join(valores, "_"), " ", ""));
   }
 }
 

@@ -53,7 +53,8 @@ Node ElementoReferenciado(Node modelo, const std::string& id_tag) {
     throw EzunNFSeSignatureException("Erro na assinatura: o atributo //Reference/@URI deve iniciar com \"#\"");
   }
   const std::string id = uri->substr(1);
-  const std::vector<Node> elementos = modelo.Select(fmt::format("//*[@{}={}]", id_tag, platform::xml::XPathLiteral(id)));
+  const std::vector<Node> elementos =
+      modelo.Select(fmt::format("//*[@{}={}]", id_tag, platform::xml::XPathLiteral(id)));
   if (elementos.empty()) {
     throw EzunNFSeSignatureException("Não foi encontrado nenhum nó com o atributo {} igual a {}", id_tag, id);
   }

@@ -56,8 +56,8 @@ std::string TzunCustomNFSe::ChamarServico(Operacao operacao, const std::string& 
     brunex.Conexao.Encoding = servico.WebserviceEncoding;
     return brunex.ChamarSoap(endereco, envelope, acao);
   };
-  return RelancarComo<EzunNFSeComunicationServerErrorException>(chamar,
-                                                                "Ocorreu um erro durante a comunicação com o servidor: ");
+  return RelancarComo<EzunNFSeComunicationServerErrorException>(
+      chamar, "Ocorreu um erro durante a comunicação com o servidor: ");
 }
 
 std::string TzunCustomNFSe::ArquivoPonteiro(std::string_view chave) {
@@ -79,7 +79,8 @@ std::string TzunCustomNFSe::ObterEsquemaDoComando(std::string_view comando) {
   const std::string xsd = mapping.ReadString("ValidarXML", comando);
   if (xsd.empty()) {
     throw EzunNFSeException(
-        "Não foi encontrado mapeamento de XSD para o comando \"{}\". Verifique a seção \"ValidarXML\" no arquivo \"{}\"",
+        "Não foi encontrado mapeamento de XSD para o comando \"{}\". Verifique a seção \"ValidarXML\" no arquivo "
+        "\"{}\"",
         comando, arquivo);
   }
   return LocalizarArquivo(xsd, TipoArquivo::kEsquema);

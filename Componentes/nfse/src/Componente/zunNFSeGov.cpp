@@ -100,7 +100,8 @@ void TzunNFSeGov::SetDiretorioLogErro(std::string_view diretorio) {
 }
 
 const platform::IniFile& TzunNFSeGov::ServidoresINI() {
-  const std::string arquivo = ResolverCaminho(ambiente_ == akProducao ? ArquivoServidoresProd() : ArquivoServidoresHom());
+  const std::string arquivo =
+      ResolverCaminho(ambiente_ == akProducao ? ArquivoServidoresProd() : ArquivoServidoresHom());
   if (!platform::FileExists(arquivo)) {
     throw EzunNFSeFileNotFoundException("O arquivo de servidores informado não existe: {}", arquivo);
   }
@@ -130,7 +131,8 @@ void TzunNFSeGov::GravarLog(std::string_view aConteudo, const std::string& aNome
 }
 
 std::string TzunNFSeGov::CarregarTemplate(std::string_view arquivo) {
-  const std::string custom = platform::FolderOf(arquivo) + platform::ReplaceAll(platform::NameOf(arquivo), ".", "custom.");
+  const std::string custom =
+      platform::FolderOf(arquivo) + platform::ReplaceAll(platform::NameOf(arquivo), ".", "custom.");
   for (const std::string_view candidato : {std::string_view(custom), arquivo}) {
     if (platform::FileExists(candidato)) return TzunBrunexUtils::LerArquivo(candidato);
   }

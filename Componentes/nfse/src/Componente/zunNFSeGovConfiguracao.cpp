@@ -63,7 +63,9 @@ void AoCarregar(Corpo corpo) {
 
 }  // namespace
 
-std::string TzunNFSeGov::CaminhoArquivoConfig() const { return CaminhoOuPadrao(config_ini_ ? config_ini_->Path() : ""); }
+std::string TzunNFSeGov::CaminhoArquivoConfig() const {
+  return CaminhoOuPadrao(config_ini_ ? config_ini_->Path() : "");
+}
 
 void TzunNFSeGov::ComConfigINI(platform::IniFile& ini, void (TzunNFSeGov::*operacao)()) {
   struct Fechar {

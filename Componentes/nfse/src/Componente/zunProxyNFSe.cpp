@@ -72,8 +72,9 @@ std::string TzunProxyNFSe::ConsultarNFSePorRPS(std::string_view numero_rps, std:
   Exigir(numero_rps, "aNumeroRPS");
   if (!platform::ParseInt(numero_rps)) throw EzunNFSeCheckParams("Parâmetro inválido: aNumeroRPS");
   if (numero_rps.size() > 15) throw EzunNFSeCheckParams("Número do RPS não deve ter mais do que 15 caracteres");
-  return Desembrulhar(Executar("ConsultarNFSePorRPS_ViaProxy",
-                               {{"NumeroRPS", numero_rps}, {"SerieRPS", serie_rps}, {"TipoRPS", tipo_rps}, {"Extras", extras}}));
+  return Desembrulhar(
+      Executar("ConsultarNFSePorRPS_ViaProxy",
+               {{"NumeroRPS", numero_rps}, {"SerieRPS", serie_rps}, {"TipoRPS", tipo_rps}, {"Extras", extras}}));
 }
 
 std::string TzunProxyNFSe::CancelarNota(std::string_view chave_nota, std::string_view extras) {

@@ -40,8 +40,7 @@ class TzunProxyNFSe {
 
  private:
   TzunNFSe& Componente() const;
-  std::string Executar(std::string_view alias,
-                       ValoresDeParametros parametros);
+  std::string Executar(std::string_view alias, ValoresDeParametros parametros);
 
   std::weak_ptr<TzunNFSe* const> componente_;
 };

@@ -12,7 +12,8 @@ namespace nfse {
 using platform::EqualsIgnoreCase;
 
 TzunCollectionItemsList::Lista::const_iterator TzunCollectionItemsList::Procurar(std::string_view alias) const {
-  return std::find_if(itens_.begin(), itens_.end(), [&](const auto& item) { return EqualsIgnoreCase(item.first, alias); });
+  return std::find_if(itens_.begin(), itens_.end(),
+                      [&](const auto& item) { return EqualsIgnoreCase(item.first, alias); });
 }
 
 void TzunCollectionItemsList::AdicionarItem(std::unique_ptr<TzunCollectionItem> comando, std::string_view alias,

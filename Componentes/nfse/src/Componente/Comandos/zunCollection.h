@@ -90,7 +90,8 @@ TzunCollectionFactory& CollectionFactory();
 template <class Colecao>
 struct RegistroDeColecao {
   explicit RegistroDeColecao(std::string_view chave) {
-    CollectionFactory().RegistrarColecao(chave, []() -> std::unique_ptr<TzunCollection> { return std::make_unique<Colecao>(); });
+    CollectionFactory().RegistrarColecao(
+        chave, []() -> std::unique_ptr<TzunCollection> { return std::make_unique<Colecao>(); });
   }
 };
 

@@ -45,7 +45,8 @@ std::string TzunParams::Item(size_t indice) const { return itens_.at(indice).fir
 
 void TzunParams::DefinirItem(size_t indice, std::string_view linha) {
   const size_t igual = linha.find('=');
-  itens_.at(indice) = {std::string(linha.substr(0, igual)), igual == linha.npos ? "" : std::string(linha.substr(igual + 1))};
+  itens_.at(indice) = {std::string(linha.substr(0, igual)),
+                       igual == linha.npos ? "" : std::string(linha.substr(igual + 1))};
 }
 
 }  // namespace nfse
