@@ -1,0 +1,138 @@
+#include "tavrin/Resposta.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "Base/zunNFSeUtils.h"
+
+namespace nfse {
+namespace {
+
+using platform::Trim;
+using platform::xml::Document;
+
+constexpr int kMaximoDeNiveis = 3;
+constexpr size_t kTamanhoDoTrecho = 200;
+
+// Mends what services commonly get wrong: a bare "&", an HTML line break, a declaration in the middle.
+std::string Reparar(std::string_view xml) {
+  std::string texto = EscaparEComercialSolto(xml);
+  for (const std::string_view quebra : {"<br>", "</br>"}) {
+    texto = platform::ReplaceAllIgnoreCase(texto, quebra, CodificarEntidadesXml(quebra));
+  }
+  for (size_t inicio = texto.find("<?xml "); inicio != texto.npos; inicio = texto.find("<?xml ", inicio)) {
+    const size_t fim = texto.find("?>", inicio);
+    texto.erase(inicio, fim == texto.npos ? fim : fim + 2 - inicio);
+  }
+  return texto;
+}
+
+// Plain text, and elements without a common root, are read as the content of a <Texto>.
+std::optional<Document> Interpretar(const std::string& texto) {
+  if (auto documento = Document::TryParse(texto)) return documento;
+  const std::string reparado = Reparar(texto);
+  if (auto documento = Document::TryParse(reparado)) return documento;
+  if (auto documento = Document::TryParse("<Texto>" + reparado + "</Texto>")) return documento;
+  if (texto.starts_with('<')) return std::nullopt;
+  return Document::TryParse("<Texto>" + platform::xml::Escape(texto) + "</Texto>");
+}
+
+std::string SemMarcaDeOrdem(std::string_view texto) {
+  constexpr std::string_view kMarca = "\xEF\xBB\xBF";
+  return Trim(texto.substr(texto.starts_with(kMarca) ? kMarca.size() : 0));
+}
+
+bool PaginaHtml(std::string_view texto) {
+  const std::string inicio = platform::ToLower(platform::Left(texto, kTamanhoDoTrecho));
+  return inicio.starts_with("<html") || platform::Contains(inicio, "<!doctype html");
+}
+
+}  // namespace
+
+Resposta::Resposta(std::string_view texto, const Alternativas& notas) {
+  const std::string limpo = SemMarcaDeOrdem(texto);
+  if (auto documento = Interpretar(limpo)) Abrir(std::move(*documento), notas, 1);
+  falha_ = Diagnosticar(limpo);
+}
+
+void Resposta::Abrir(Document documento, const Alternativas& notas, int nivel) {
+  const Node topo = documentos_.emplace_back(std::move(documento)).Top();
+  const auto acha = [&](const std::string& xpath) { return static_cast<bool>(topo.SelectFirst(xpath)); };
+  if (nivel == kMaximoDeNiveis || std::ranges::any_of(notas, acha)) return;
+  for (const Node portador : topo.Select("//*[not(*) and contains(., '<')]")) {
+    const std::string texto = SemMarcaDeOrdem(portador.Text());
+    if (!texto.starts_with('<')) continue;
+    if (auto mensagem = Interpretar(texto)) {
+      Abrir(std::move(*mensagem), notas, nivel + 1);
+    } else {
+      mensagem_ilegivel_ = true;
+    }
+  }
+}
+
+std::string Resposta::Diagnosticar(const std::string& texto) const {
+  if (texto.empty()) return "A resposta do servidor está vazia.";
+  if (texto == "-1") return "O envio não foi aceito.";
+  if (texto.starts_with("-1;")) return "O envio não foi aceito. A resposta do servidor está em: " + texto.substr(3);
+  if (PaginaHtml(texto)) {
+    const std::string titulo = Trim(LerConteudoTag("title", texto));
+    return "O servidor respondeu com uma página HTML" + (titulo.empty() ? "." : ": " + titulo);
+  }
+  if (documentos_.empty()) return "A resposta do servidor está incompleta ou não é um XML válido.";
+  if (!Nos({"//Fault | //faultstring"}).empty()) {
+    return "O servidor respondeu com uma falha: " + Valor({"//faultstring", "//Fault/Reason", "//Fault"});
+  }
+  return "";
+}
+
+std::string Resposta::Trecho() const {
+  if (mensagem_ilegivel_) return "a mensagem está incompleta ou não é um XML válido.";
+  std::string trecho;
+  for (const Node texto : documentos_.back().Select("//text()[normalize-space()]")) {
+    if (trecho.size() > kTamanhoDoTrecho) break;
+    trecho += Trim(texto.Text()) + " ";
+  }
+  return trecho.empty() ? "não há conteúdo." : Trim(platform::Left(trecho, kTamanhoDoTrecho));
+}
+
+std::vector<Resposta::Node> Resposta::Origens(std::string_view xpath, Node origem) const {
+  if (origem && !xpath.starts_with('/')) return {origem};
+  std::vector<Node> topos;
+  topos.reserve(documentos_.size());
+  for (const Document& documento : documentos_) topos.push_back(documento.Top());
+  return topos;
+}
+
+std::vector<Resposta::Node> Resposta::Nos(const Alternativas& xpaths, Node origem) const {
+  std::vector<Node> nos;
+  for (const std::string& xpath : xpaths) {
+    for (const Node no : Origens(xpath, origem)) std::ranges::copy(no.Select(xpath), std::back_inserter(nos));
+    if (!nos.empty()) break;
+  }
+  return nos;
+}
+
+std::string Resposta::Valor(const Alternativas& xpaths, Node origem) const {
+  for (const std::string& xpath : xpaths) {
+    std::string valor;
+    if (xpath.starts_with('/') || xpath.starts_with("../")) {
+      const auto [comum, novo] =
+          valores_comuns_.try_emplace({xpath.starts_with('/') ? nullptr : origem.Parent().Native(), xpath});
+      if (novo) comum->second = Avaliar(xpath, origem);
+      valor = comum->second;
+    } else {
+      valor = Avaliar(xpath, origem);
+    }
+    if (!valor.empty()) return valor;
+  }
+  return "";
+}
+
+std::string Resposta::Avaliar(const std::string& xpath, Node origem) const {
+  for (const Node no : Origens(xpath, origem)) {
+    if (std::string valor = Trim(no.Value(xpath).value_or("")); !valor.empty()) return valor;
+  }
+  return "";
+}
+
+}  // namespace nfse

@@ -1,0 +1,46 @@
+// A municipality's answer taken out of its wrappings: the document itself, and every XML text that it carries escaped
+// or in CDATA.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/xml/document.h"
+#include "tavrin/MapaDeRetorno.h"
+
+namespace nfse {
+
+class Resposta {
+ public:
+  using Node = platform::xml::Node;
+
+  // A document in which `notas` finds something is not opened further: the text of a note is never a message.
+  Resposta(std::string_view texto, const Alternativas& notas);
+
+  // Why no map can read this answer (empty, refused, broken, a web page, a SOAP fault); empty when one can.
+  const std::string& Falha() const { return falha_; }
+  // The beginning of the answer's text, for a message.
+  std::string Trecho() const;
+
+  // Without `origem`, and for an absolute path, these search every document.
+  std::vector<Node> Nos(const Alternativas& xpaths, Node origem = {}) const;
+  // The first trimmed value that is not empty.
+  std::string Valor(const Alternativas& xpaths, Node origem = {}) const;
+
+ private:
+  void Abrir(platform::xml::Document documento, const Alternativas& notas, int nivel);
+  std::string Diagnosticar(const std::string& texto) const;
+  std::vector<Node> Origens(std::string_view xpath, Node origem) const;
+  std::string Avaliar(const std::string& xpath, Node origem) const;
+
+  std::vector<platform::xml::Document> documentos_;
+  bool mensagem_ilegivel_ = false;
+  std::string falha_;
+  // Values from outside a note, which would otherwise be sought again for every note.
+  mutable std::map<std::pair<const void*, std::string>, std::string> valores_comuns_;
+};
+
+}  // namespace nfse
