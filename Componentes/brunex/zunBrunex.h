@@ -88,9 +88,8 @@ class TzunBrunex {
   bool VerificarCertificado(std::string_view nome);
 
   // Signs `elemento` in place and returns the Signature element, which becomes a child of `destino`: before `antes_de`
-  // when that is given, else the last. The reference is "#" + `id`, or the whole document when `id` is empty. To fill a
-  // signature template by Id, pass it as `antes_de` and remove it afterwards; one with the empty URI has to be removed
-  // first. Signing many elements of a document by their Ids takes linear time.
+  // when that is given, else the last. The reference is "#" + `id`, or the whole document when `id` is empty. A
+  // signature template has to be removed first. Signing many elements of a document by their Ids takes linear time.
   platform::xml::Node Assinar(platform::xml::Node elemento, const std::string& id, platform::xml::Node destino,
                               const std::string& id_assinatura = "", platform::xml::Node antes_de = {});
   // The text with a signature of the element that the signing settings and `id` select.

@@ -210,8 +210,9 @@ void AddCertificates(const TokenCertificate& token, std::vector<TokenCertificate
 std::vector<TokenCertificate> ListTokenCertificates(const std::string& module_path) {
   const ErrorScope errors;
   const auto module = std::make_shared<Pkcs11Module>(module_path);
+  const CK_BBOOL with_token = CK_TRUE;
   std::vector<TokenCertificate> list;
-  for (const CK_SLOT_ID slot : ListOf(module->Api().C_GetSlotList, /*token_present=*/CK_BBOOL{CK_TRUE})) {
+  for (const CK_SLOT_ID slot : ListOf(module->Api().C_GetSlotList, with_token)) {
     CK_TOKEN_INFO info{};
     if (module->Api().C_GetTokenInfo(slot, &info) != CKR_OK || !(info.flags & CKF_TOKEN_INITIALIZED)) continue;
     AddCertificates({.module = module,
