@@ -163,7 +163,8 @@ class XmlWriter {
 
   void WriteRecords(TZunXSDClientDataSet& dataset, Step& step, const TZunXSDClientDataSet& owner) {
     TZunXSDClientDataSet* association = dataset.Master() ? nullptr : xsd_.DatasetByName(dataset.AssociationName);
-    if (association && association->Master() != &owner) association = nullptr;
+    // An association that was never filled filters nothing.
+    if (association && (association->Master() != &owner || association->LastHandle() == 0)) association = nullptr;
     std::set<int64_t> associated;
     if (association) {
       for (association->First(); !association->Eof(); association->Next()) {
