@@ -33,6 +33,12 @@ std::string Platforms(Application::Use use) {
   return list;
 }
 
+// A host that runs as a service has no desktop session, which Qt would remark on at every start.
+void WriteStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains("XDG_RUNTIME_DIR")) return;
+  std::fputs(qPrintable(qFormatLogMessage(type, context, message) + '\n'), stderr);
+}
+
 bool CanHaveWidgets() {
   const QCoreApplication* application = QCoreApplication::instance();
   return qobject_cast<const QApplication*>(application) && application->thread() == QThread::currentThread();
@@ -49,7 +55,9 @@ struct Application::Owned {
   explicit Owned(Use use) : platforms(Platforms(use)) {
     if (platforms.empty()) argc = 1;
     const std::string host_locale = std::setlocale(LC_ALL, nullptr);
+    const QtMessageHandler host_handler = qInstallMessageHandler(WriteStartMessage);
     application.emplace(argc, argv.data());
+    qInstallMessageHandler(host_handler);
     std::setlocale(LC_ALL, host_locale.c_str());
     QApplication::setQuitOnLastWindowClosed(false);
   }

@@ -21,6 +21,7 @@ void TzunAbrasf22Collection::RegistrarComandos() {
   Adicionar<TzunConsultarNFSePorRpsAbrasf22>("ConsultarNFSePorRPS");
   Adicionar<TzunConsultarNFSeServicoTomado>("ConsultarNfseServicoTomado");
   Adicionar<TzunCancelarNFSeAbrasf22>("CancelarNFSe");
+  Adicionar<TzunGerarRegisterXmlNFSeAbrasf22>("GerarRegisterXml");
   Adicionar<TzunRetornaChaveAbrasf>("RetornaChave");
   Adicionar<TzunRetornaCampoComumAbrasf>("RetornaCampoComum");
   Adicionar<TzunRetornaStringQuebraDeLinhaAbrasf22>("RetornaStringQuebraDeLinha");

@@ -12,6 +12,7 @@ void TzunAbrasfCollection::RegistrarComandos() {
   Adicionar<TzunConsultarNFSeAbrasf>("ConsultarNFSe");
   Adicionar<TzunConsultarNFSePorRpsAbrasf>("ConsultarNFSePorRPS");
   Adicionar<TzunCancelarNFSeAbrasf>("CancelarNFSe");
+  Adicionar<TzunGerarRegisterXmlNFSeAbrasf>("GerarRegisterXml");
   Adicionar<TzunRetornaChaveAbrasf>("RetornaChave");
   Adicionar<TzunRetornaCampoComumAbrasf>("RetornaCampoComum");
   Adicionar<TzunRetornaStringQuebraDeLinhaAbrasf>("RetornaStringQuebraDeLinha");

@@ -6,6 +6,7 @@
 #include "Collections/Abrasf/Campos.h"
 #include "Collections/Abrasf/Geracao.h"
 #include "Collections/Abrasf/Proxy.h"
+#include "Collections/Abrasf/RegisterXml.h"
 #include "Collections/Abrasf/Requisicoes.h"
 #include "Collections/Variantes.h"
 #include "Componente/Comandos/zunCollection.h"

@@ -6,6 +6,7 @@
 
 #include "Base/zunNFSeException.h"
 #include "Componente/Comandos/zunCollectionItem.h"
+#include "Componente/Impressao/zunMappingDataset.h"
 
 namespace nfse {
 namespace {
@@ -38,7 +39,9 @@ std::string& DiretorioXmlImpressaoDoProcesso() {
 
 }  // namespace
 
-TzunCustomNFSe::TzunCustomNFSe() { SetAmbiente(akHomologacao); }
+TzunCustomNFSe::TzunCustomNFSe() : datasets_impressao_(std::make_unique<TzunPrintNfseDatasets>()) {
+  SetAmbiente(akHomologacao);
+}
 
 TzunCustomNFSe::~TzunCustomNFSe() = default;
 

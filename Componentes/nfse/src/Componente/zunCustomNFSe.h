@@ -17,6 +17,7 @@
 namespace nfse {
 
 class TzunCollectionItem;
+class TzunPrintNfseDatasets;
 
 class TzunCustomNFSe : public TzunNFSeGov {
  public:
@@ -120,6 +121,23 @@ class TzunCustomNFSe : public TzunNFSeGov {
   void ValidarComEsquema(std::string_view xml, std::string_view arquivo_xsd,
                          std::string_view mensagem = "O arquivo contém 1 ou mais erros na validação de esquema:\r\n");
 
+  // ---- Printing. TzunNfsePrint prepares the data and the settings, and is the usual way in.
+
+  void Imprimir(const std::string& dados) { ChamarBibliotecaImpressao(kBibliotecaImpressao, "Imprimir", dados); }
+  void Visualizar(const std::string& dados) { ChamarBibliotecaImpressao(kBibliotecaImpressao, "Visualizar", dados); }
+  void Editar(const std::string& dados) { ChamarBibliotecaImpressao(kBibliotecaImpressao, "Editar", dados); }
+  void Exportar(const std::string& dados) { ChamarBibliotecaImpressao(kBibliotecaImpressao, "Exportar", dados); }
+  // Hands the settings lines and the data XML to an export of the library, which is loaded once for the whole process.
+  // Throws EzunException.
+  void ChamarBibliotecaImpressao(std::string_view biblioteca, std::string_view operacao, const std::string& dados);
+  // Makes the settings lines for a direct call of the operations above. Throws EzunNFSeException without a layout.
+  void PrepararImpressao();
+  // The settings lines: start them afresh from ConfiguracoesImpressao(), and set one (an empty value removes it).
+  void IniciarLinhasImpressao();
+  void DefinirLinhaImpressao(std::string_view nome, std::string_view valor);
+  std::string DiretorioTemplatesDaCidade() const;
+  TzunPrintNfseDatasets& DatasetsImpressao() { return *datasets_impressao_; }
+
  protected:
   TzunCustomNFSe();
 
@@ -127,6 +145,8 @@ class TzunCustomNFSe : public TzunNFSeGov {
   void GravarConfiguracoes() override;
 
  private:
+  static constexpr std::string_view kBibliotecaImpressao = "Trovisk.dll";
+
   std::string ObterEsquemaDoComando(std::string_view comando);
 
   std::string inscricao_municipal_;
@@ -136,6 +156,8 @@ class TzunCustomNFSe : public TzunNFSeGov {
   platform::IniCache locais_ini_;
   TConfiguracoesWebService configuracoes_web_service_;
   TConfiguracoesImpressao configuracoes_impressao_;
+  std::string linhas_impressao_;
+  std::unique_ptr<TzunPrintNfseDatasets> datasets_impressao_;
   int quantidade_rps_ = 0;
 };
 

@@ -2,10 +2,11 @@
 
 #include "Base/zunNFSeException.h"
 #include "Componente/Comandos/zunCollection.h"
+#include "Componente/Impressao/NfsePrint.h"
 
 namespace nfse {
 
-TzunNFSeAbrasf::TzunNFSeAbrasf() = default;
+TzunNFSeAbrasf::TzunNFSeAbrasf() : impressao_(std::make_unique<TzunNfsePrint>(*this)) {}
 
 TzunNFSeAbrasf::~TzunNFSeAbrasf() = default;
 

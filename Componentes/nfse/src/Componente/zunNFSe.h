@@ -12,6 +12,7 @@
 namespace nfse {
 
 class TzunCollection;
+class TzunNfsePrint;
 
 class TzunNFSeAbrasf : public TzunCustomNFSe {
  public:
@@ -22,6 +23,8 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
   std::string ExecutarComando(std::string_view alias) override;
   // Whether the current provider has a command of that alias.
   bool PossuiComando(std::string_view alias);
+
+  TzunNfsePrint& Impressao() { return *impressao_; }
 
   std::string GerarXMLPorTX2(std::string_view arquivo_tx2);
   std::string AssinarXML(std::string_view xml, std::string_view numero_lote);
@@ -43,6 +46,7 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
   std::string OperacaoDireta(std::string_view alias, ValoresDeParametros parametros);
 
   std::unique_ptr<TzunCollection> colecao_;
+  std::unique_ptr<TzunNfsePrint> impressao_;
 };
 
 class TzunNFSe final : public TzunNFSeAbrasf {

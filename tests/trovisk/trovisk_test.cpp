@@ -1,0 +1,163 @@
+#include "trovisk/trovisk.h"
+
+#include <fmt/core.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+#include <clocale>
+#include <cstdlib>
+
+#include "platform/gui/gui.h"
+#include "tests/support/folders.h"
+#include "tests/support/programs.h"
+#include "tests/support/raises.h"
+
+namespace {
+
+using test::Raises;
+using testing::HasSubstr;
+
+class Trovisk : public testing::Test {
+ protected:
+  void Chamar(trovisk::Operacao operacao, const std::string& modelo, const std::string& registros = "<Registro/>",
+              const std::string& linhas = "") const {
+    const std::string configuracao = fmt::format("{}ArquivoRtm={}\r\nSalvarComo={}\r\nArquivoMunicipios={}\r\n", linhas,
+                                                 pasta_.Write("m.rtm", modelo), pdf_,
+                                                 test::SourcePath("resources/Templates/Impressao/municipios.txt"));
+    operacao(configuracao.c_str(), fmt::format("<Impressao><Dados>{}</Dados></Impressao>", registros).c_str());
+  }
+
+  std::string Texto(const std::string& modelo, const std::string& registros = "<Registro/>") const {
+    Chamar(trovisk::Exportar, modelo, registros);
+    return test::PdfText(pdf_);
+  }
+
+  // Runs `uso` on the next modal window, and closes it.
+  static void NaJanela(const std::function<void(QDialog&)>& uso) {
+    QTimer::singleShot(0, [uso] {
+      auto& janela = dynamic_cast<QDialog&>(*QApplication::activeModalWidget());
+      uso(janela);
+      janela.reject();
+    });
+  }
+
+  test::TempFolder pasta_;
+  std::string pdf_ = pasta_.Path("saida.pdf");
+};
+
+TEST_F(Trovisk, WritesValuesInBrazilianForm) {
+  const struct {
+    const char* formato;
+    const char* valor;
+    const char* escrito;
+  } casos[] = {
+      {"moeda", "1234567.5", "R$ 1.234.567,50"},
+      {"moeda", "1.234,56", "R$ 1.234,56"},
+      {"moeda", "-0,1234", "R$ -0,1234"},
+      {"moeda", "isento", "isento"},
+      {"padrao:0|moeda", "", "R$ 0,00"},
+      {"numero", "2.500", "2,5"},
+      {"aliquota", "0.0279", "2,79%"},
+      {"aliquota", "0.05", "5,00%"},
+      {"aliquota", "2,5", "2,50%"},
+      {"aliquota", "0", "0,00%"},
+      {"datahora", "2024-03-09T14:05:06.123-03:00", "09/03/2024 14:05:06"},
+      {"datahora", "2024-03-09-03:00", "09/03/2024"},
+      {"datahora", "9/3/2024 2:05 PM", "09/03/2024 14:05:00"},
+      {"data", "20240309", "09/03/2024"},
+      {"data", "2024-02-30", "2024-02-30"},
+      {"mes", "202403", "03/2024"},
+      {"mes", "3/2024", "03/2024"},
+      {"documento", "11222333000181", "11.222.333/0001-81"},
+      {"documento", "12ABC34501DE35", "12.ABC.345/01DE-35"},
+      {"documento", "01234567890", "012.345.678-90"},
+      {"cep", "1310100", "01310-100"},
+      {"municipio", "3550308", "São Paulo"},
+      {"municipio", "270430", "Maceió"},
+      {"municipio", "Vila Nova", "Vila Nova"},
+      {"uf", "3550308", "SP"},
+      {"simnao", "2", "Não"},
+  };
+  std::string modelo;
+  std::string campos;
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    modelo += fmt::format("{0}[{{{{C{0}|{1}}}}}]<br>", i, casos[i].formato);
+    campos += fmt::format("<C{0}>{1}</C{0}>", i, casos[i].valor);
+  }
+  const std::string texto = Texto(modelo, "<Registro>" + campos + "</Registro>");
+  for (size_t i = 0; i < std::size(casos); ++i)
+    EXPECT_THAT(texto, HasSubstr(fmt::format("{}[{}]", i, casos[i].escrito)));
+}
+
+TEST_F(Trovisk, RepeatsDetailsAndGivesEachRecordItsPage) {
+  pasta_.Write("item.rtm", "({{Nome}} de {{Dono}})");
+  EXPECT_EQ(Texto("{{Apelido,Dono}}: {{#Itens}}{{>item.rtm}}{{/Itens}}{{^Itens}}nada{{/Itens}}{{! comment }}",
+                  "<Registro><Dono>Ana</Dono><Itens><Registro><Nome>a</Nome></Registro>"
+                  "<Registro><Nome>{{Dono}}</Nome></Registro></Itens></Registro>"
+                  "<Registro><Dono>Rui</Dono><Itens/></Registro>"),
+            "Ana: (a de Ana)({{Dono}} de Ana) \fRui: nada \f");
+}
+
+TEST_F(Trovisk, SaysWhereATemplateIsBrokenAndKeepsTheOldFile) {
+  pasta_.Write("saida.pdf", "anterior");
+  pasta_.Write("ciclo.rtm", "{{>m.rtm}}");
+  const std::pair<const char*, const char*> casos[] = {
+      {"a\nb {{Nome\n{{Outro}}", "m.rtm, linha 2: falta fechar"},
+      {"\n\n{{#Itens}}\n", "m.rtm, linha 3: o bloco \"Itens\" não foi fechado"},
+      {"{{#A}}\n{{/B}}", "linha 2: o bloco \"B\""},
+      {"{{Nome|euro}}", "formato desconhecido: \"euro\""},
+      {"{{}}", "nome de campo inválido"},
+      {"{{Logo|imagem}}", "tamanho da imagem"},
+      {"{{>falta.rtm}}", "\"falta.rtm\" não encontrado"},
+      {"{{>ciclo.rtm}}", "aninhados demais"},
+  };
+  for (const auto& caso : casos) EXPECT_THAT([&] { Texto(caso.first); }, Raises<trovisk::ECodeError>(caso.second));
+  EXPECT_EQ(platform::ReadBytes(pdf_), "anterior");
+}
+
+TEST_F(Trovisk, RefusesWhatItCannotDo) {
+  setenv("DISPLAY", ":4093", 1);  // Nobody listens there.
+  unsetenv("QT_QPA_PLATFORM");
+  unsetenv("WAYLAND_DISPLAY");
+  EXPECT_THAT([&] { Chamar(trovisk::Visualizar, "x"); }, Raises("Não há uma tela"));
+  EXPECT_THAT([&] { Chamar(trovisk::Exportar, "x", ""); }, Raises("Não há dados"));
+  EXPECT_THAT([&] { Chamar(trovisk::Exportar, "x", "<Registro/>", "FormatoExportacao=2\n"); }, Raises("não suportado"));
+  EXPECT_THAT([&] { Chamar(trovisk::Imprimir, "x", "<Registro/>", "Impressora=Nenhuma\n"); },
+              Raises("\"Nenhuma\" não encontrada"));
+}
+
+TEST_F(Trovisk, LeavesTheHostsProcessAsItWas) {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  for (int i = 0; i < 10; ++i) {
+    Chamar(trovisk::Exportar, "sozinha");
+    const platform::gui::Application outra;
+    Chamar(trovisk::Exportar, "emprestada");
+    EXPECT_NE(QCoreApplication::instance(), nullptr);
+  }
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale);
+}
+
+TEST_F(Trovisk, PreviewsAndEditsOnAScreen) {
+  const test::VirtualDisplay tela;
+  const platform::gui::Application aplicacao;
+
+  int paginas = 0;
+  NaJanela([&](QDialog& janela) { paginas = janela.findChild<QPrintPreviewWidget*>()->pageCount(); });
+  Chamar(trovisk::Visualizar, "x", "<Registro/><Registro/>");
+  EXPECT_EQ(paginas, 2);
+
+  NaJanela([](QDialog& janela) {
+    janela.findChild<QPlainTextEdit*>()->insertPlainText("{{#Bloco}}ação");
+    janela.findChild<QDialogButtonBox*>()->accepted();
+  });
+  Chamar(trovisk::Editar, "{{/Bloco}}");
+  EXPECT_EQ(platform::ReadText(pasta_.Path("m.rtm")), "{{#Bloco}}ação{{/Bloco}}");
+}
+
+}  // namespace
