@@ -180,7 +180,7 @@ TEST(DatasetsDeImpressao, FillNestedDetailsAndReadTheirOwnXmlBack) {
   pasta.Write("mapas/outro.txt",
               "[PrintXml_Nota]\nNome=/Falta | /N[@a='x|y']\nLivre=[40]\nItens=/Item[]\n"
               "[PrintXml_Itens]\nCodigo=/Item[]/C\nRotulo==concat('#', C)\nPartes=/Item[]/Parte[]\n"
-              "[PrintXml_Partes]\nTexto=/Item[]/Parte[]\n");
+              "[PrintXml_Partes]\nTexto=/Item[]/Parte[]/.\n");
   const auto criar = [&](TzunMappingDatasets& datasets) {
     datasets.MappingFileName = pasta.Write("mapas/Mapping.txt", "[PrintXml_Nota]\nFILE=outro.txt\n");
     datasets.CriarDatasetsImpressao("Nota");
