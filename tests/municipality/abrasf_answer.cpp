@@ -97,8 +97,8 @@ class Writer {
          {"NaturezaOperacao", "RegimeEspecialTributacao", "OptanteSimplesNacional", "IncentivadorCultural"}) {
       text += Copy(rps.Child(name));
     }
-    return text + Value("Competencia", note.issued_at) + Copy(rps.Child("Servico")) + Provider(rps) +
-           Copy(rps.Child("Tomador"), "TomadorServico") + Copy(rps.Child("IntermediarioServico")) +
+    return text + Value("Competencia", note.issued_at.substr(0, 10) + "T00:00:00") + Copy(rps.Child("Servico")) +
+           Provider(rps) + Copy(rps.Child("Tomador"), "TomadorServico") + Copy(rps.Child("IntermediarioServico")) +
            Element("OrgaoGerador", kMunicipalityCode) + Copy(At(rps, "ConstrucaoCivil|ContrucaoCivil"));
   }
 
