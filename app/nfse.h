@@ -46,7 +46,7 @@ NFSE_API NfseBool NFSE_CALL ProcessarLote(int32_t IdRps, int32_t IdUsuario, int3
 /* Cancels the NFSe `NumeroNfse` in the municipality whose IBGE code is `CodigoIbge`.
  *
  * Returns 1 whatever the outcome. The NFSe was cancelled when RET_NFSE_DATA_CANCELAMENTO of row `IdRps` is set
- * afterwards; the journal tells why it was not. */
+ * afterwards. A refusal is journaled; any other failure is shown in a message box. */
 NFSE_API NfseBool NFSE_CALL CancelarNota(int32_t IdRps, const char* NumeroNfse, int32_t CodigoIbge, int32_t IdUsuario,
                                          NfseJanela JanelaHost);
 
@@ -54,7 +54,7 @@ NFSE_API NfseBool NFSE_CALL CancelarNota(int32_t IdRps, const char* NumeroNfse, 
  *
  * Returns 1 whatever the outcome. In production the NFSe is stored in the one row whose RPS-number column (see
  * COLUNA_NUMERO_RPS in connection.ini) holds `NumeroRps`; without such a row, its number and verification code are
- * journaled. The journal also tells why nothing was found. */
+ * journaled. A refusal is journaled too; any other failure is shown in a message box. */
 NFSE_API NfseBool NFSE_CALL ConsultaNFSe(const char* NumeroRps, int32_t NumeroLoteConsulta, int32_t IdUsuario,
                                          NfseJanela JanelaHost);
 

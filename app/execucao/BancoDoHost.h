@@ -1,0 +1,113 @@
+// The host's database: every SQL statement of the library, each with its values bound. examples/host.sql shows the
+// tables and procedures.
+//
+// One transaction serves all statements, and only those operations commit that say so. Failures throw
+// platform::db::Error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+
+namespace nfse {
+
+class Dialogos;
+
+struct TPrestador {
+  std::string Cnpj;
+  std::string RazaoSocial;
+  std::string Endereco;
+};
+
+// Whether a run has generated, signed and sent the batch, and received its notes.
+using Fases = std::array<bool, 4>;
+
+struct NotaAGravar {
+  Fases fases{};
+  std::string numero;
+  std::string codigo_verificacao;
+  std::string xml;
+  platform::DateTime emissao;
+  std::optional<platform::DateTime> cancelamento;
+  std::string chave_cancelamento;
+};
+
+struct NotaGravada {
+  int64_t lote = 0;
+  std::string numero;
+  std::string xml;
+};
+
+struct LinhaDoLote {
+  int64_t id = 0;
+  std::string numero_rps;
+};
+
+struct Logotipo {
+  std::string extensao;  // Empty: the company has no logo.
+  std::string conteudo;
+};
+
+struct LogUsuario {
+  int usuario = 0;
+  std::string tela;  // Stored up to its first " - ".
+  std::string formulario;
+  int registro = 0;
+};
+
+class BancoDoHost {
+ public:
+  // Opens the database of connection.ini; a failure is also shown to the user. When the file names none, nothing is
+  // opened and the first statement fails.
+  void ConectarBanco(Dialogos& dialogos);
+  // Rolls back what was not committed.
+  void DesconectarBanco() { conexao_.reset(); }
+  void Commit() { Conexao().Commit(); }
+
+  // The batch of an RPS; 0 without such a row.
+  int64_t LerNumeroLote(int64_t id);
+  std::string LerProtocolo(int64_t id);
+  std::optional<NotaGravada> LerNota(int64_t id);
+  TPrestador LerDadosPrestador(int64_t id);
+  Logotipo LerLogotipo();
+  platform::DateTime LerDataServidor();
+
+  // Whether connection.ini names the RPS-number column, which the next two need.
+  bool ConheceNumeroRps() const { return !coluna_numero_rps_.empty(); }
+  std::vector<LinhaDoLote> LerLinhasDoLote(int64_t lote);
+  std::vector<int64_t> ProcurarRps(const std::string& numero_rps);
+
+  // These keep other connections from changing the rows until the next commit, and throw when one already has.
+  void ReservarRps(int64_t id);
+  void ReservarLote(int64_t lote);
+
+  // These return false when there is no such row.
+  [[nodiscard]] bool GravarProtocolo(int64_t id, const std::string& protocolo);
+  [[nodiscard]] bool GravarRetornoNFSe(int64_t id, const NotaAGravar& nota);
+  // Without a date, the server's.
+  [[nodiscard]] bool GravarCancelamento(int64_t id, const std::optional<platform::DateTime>& data,
+                                        const std::string& chave);
+
+  // Journals the text's first 255 characters, unless they are blank.
+  void GravarLogUsuario(const LogUsuario& origem, const std::string& texto);
+
+  // The stored parameters. Both commit; on a failure they roll back and give none, or false.
+  std::optional<std::string> LerParametro(const std::string& nome);
+  bool GravarParametro(const std::string& nome, const std::string& valor);
+
+ private:
+  platform::db::Connection& Conexao();
+  std::optional<platform::db::Row> PrimeiraLinha(std::string_view sql, const platform::db::Parameters& valores = {});
+  // The procedure's output rows, committed; none after a failure.
+  std::optional<std::vector<platform::db::Row>> ExecutarProcedure(std::string_view sql, const std::string& nome,
+                                                                  const std::string& valor = "");
+
+  std::optional<platform::db::Connection> conexao_;
+  std::string coluna_numero_rps_;
+};
+
+}  // namespace nfse

@@ -1,0 +1,253 @@
+// The road of one batch: generate, sign, send, fetch and store the notes, export their PDFs.
+
+#include <fmt/core.h>
+
+#include "Base/zunNFSeException.h"
+#include "app/execucao/Execucao.h"
+#include "app/execucao/ExportadorPdf.h"
+#include "app/execucao/Notas.h"
+#include "app/execucao/Textos.h"
+#include "platform/files/files.h"
+
+namespace nfse {
+namespace {
+
+enum Etapa { kGerar = 1, kAssinar, kEnviar, kRetornar, kExportar };
+
+// The proxy's result for a send that the municipality did not accept: "-1", or "-1;" and the answer's log.
+bool Recusado(std::string_view resultado) { return resultado == "-1" || resultado.starts_with("-1;"); }
+
+std::string_view NomeDoStatus(StatusRetorno status) {
+  if (status == StatusRetorno::kSucesso) return "SUCESSO";
+  return status == StatusRetorno::kEmProcessamento ? "EM PROCESSAMENTO" : "ERRO";
+}
+
+class EnvioLote {
+ public:
+  explicit EnvioLote(Execucao& execucao)
+      : execucao_(execucao),
+        vista_(execucao.vista),
+        parametros_(execucao.escolhas.parametros),
+        sincrono_(DecidirSincrono(parametros_.Envio)) {}
+
+  bool Executar() {
+    if (!execucao_.pedido.PrimeiroEnvio && execucao_.EmProducao()) {
+      protocolo_ = execucao_.banco.LerProtocolo(execucao_.pedido.IdRps);
+    }
+    execucao_.Preparar();
+
+    EtapaDoEnvio(kGerar, &EnvioLote::ConverterTx2ParaXml, "XML Gerado,", "transformar o arquivo tx2 em xml");
+    EtapaDoEnvio(kAssinar, &EnvioLote::AssinarXmlLote, "XML Assinado,", "assinar o xml");
+    EtapaDoEnvio(kEnviar, &EnvioLote::Enviar, "XML Enviado,", "enviar o xml para o servidor da prefeitura");
+    return Cumprir(kRetornar, sincrono_ ? &EnvioLote::RetornarNFSeSincrono : &EnvioLote::ConsultarLoteAssincrono,
+                   "NFSe Retornado,") &&
+           Cumprir(kExportar, &EnvioLote::ExportarPdfLote, "NFSe Exportado,");
+  }
+
+ private:
+  using Passo = bool (EnvioLote::*)();
+
+  bool DecidirSincrono(const std::string& parametros) const {
+    const std::string valor = LerValorParametro(parametros, "EnvioSincrono");
+    return valor.empty() ? execucao_.escolhas.sincrono : platform::EqualsIgnoreCase(valor, "true");
+  }
+
+  // A null `passo` counts as done.
+  bool Cumprir(Etapa etapa, Passo passo, const std::string& palavras) {
+    vista_.MarcarEtapa(etapa, Estado::kExecutando);
+    if (passo && !(this->*passo)()) {
+      vista_.MarcarEtapa(etapa, Estado::kFalhou);
+      return false;
+    }
+    execucao_.Concluir(etapa, palavras);
+    return true;
+  }
+
+  // One of the steps that a batch sent before has behind it.
+  void EtapaDoEnvio(Etapa etapa, Passo passo, const std::string& palavras, std::string_view acao) {
+    if (Cumprir(etapa, execucao_.pedido.PrimeiroEnvio ? passo : nullptr, palavras)) return;
+    throw EzunException("Processo cancelado.\rNão foi possível {}.", acao);
+  }
+
+  // Shows the XML that `produzir` puts in `destino`, or journals why there is none.
+  bool ProduzirXml(std::string& destino, const auto& produzir) {
+    try {
+      destino = produzir();
+    } catch (const std::exception& falha) {
+      execucao_.Relatar({falha.what()});
+      return false;
+    }
+    execucao_.ExibirXml(destino);
+    return !destino.empty();
+  }
+
+  bool ConverterTx2ParaXml() {
+    return ProduzirXml(xml_, [&] {
+      return execucao_.conversor.GerarXmlDoTx2(ArquivoTx2(execucao_.numero_lote),
+                                               DecidirSincrono(parametros_.Tx2ParaXml) ? ";EnvioSincrono=true" : "");
+    });
+  }
+
+  bool AssinarXmlLote() {
+    return ProduzirXml(xml_assinado_, [&] {
+      return execucao_.proxy.AssinarXML(xml_, fmt::format("{};{}", execucao_.numero_lote, parametros_.Envio));
+    });
+  }
+
+  bool Enviar() {
+    if (execucao_.EmProducao()) execucao_.ReservarLinhas();
+    // Throws when the provider's answer map is missing or faulty, which must not come out only after the notes exist.
+    execucao_.conversor.RetornoEnvio("<Teste/>");
+    return sincrono_ ? EnviarLoteSincrono() : EnviarLoteAssincrono();
+  }
+
+  bool EnviarLoteSincrono() {
+    resultado_sincrono_ = execucao_.proxy.EnviarSincrono(xml_assinado_, parametros_.Envio);
+    execucao_.ExibirXml(resultado_sincrono_);
+    return !resultado_sincrono_.empty();
+  }
+
+  bool EnviarLoteAssincrono() {
+    protocolo_ = execucao_.proxy.Enviar(xml_assinado_, parametros_.Envio);
+    const bool aceito = !protocolo_.empty() && !Recusado(protocolo_);
+    if (aceito && execucao_.EmProducao()) GravarProtocolo();
+
+    vista_.Exibir(Aba::kXml, protocolo_);
+    vista_.Exibir(Aba::kXmlFormatado, "");
+    if (platform::FileExists(execucao_.arquivo_resposta)) {
+      const std::string resposta = platform::ReadText(execucao_.arquivo_resposta);
+      vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoEnvioParaCsv(resposta));
+      const TRetornoEnvio retorno = execucao_.conversor.RetornoEnvio(resposta);
+      vista_.Exibir(Aba::kCampos, fmt::format("Status: {}\nMotivo: {}\nProtocolo: {}\n", NomeDoStatus(retorno.Status),
+                                              retorno.Motivo, retorno.Protocolo));
+      if (retorno.Status == StatusRetorno::kErro) ResumirFalha("Falha Envio Assincrono:" + retorno.Motivo);
+    }
+    ExibirRecusa("Envio de RPS", protocolo_);
+    return aceito;
+  }
+
+  void GravarProtocolo() {
+    RelancarComo<EzunException>(
+        [&] {
+          if (!execucao_.banco.GravarProtocolo(execucao_.pedido.IdRps, protocolo_)) {
+            throw EzunException("o RPS não existe em NFSE_RPS.");
+          }
+          execucao_.banco.Commit();
+        },
+        fmt::format("Lote enviado com o protocolo {}, que não foi gravado. Não reenvie o lote: ", protocolo_));
+  }
+
+  bool RetornarNFSeSincrono() {
+    if (execucao_.arquivo_resposta.empty()) {
+      throw EzunException("Não há resposta de envio síncrono para ler. Consulte a NFSe pelo número do RPS.");
+    }
+    resposta_ = platform::ReadText(execucao_.arquivo_resposta);
+    vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoEnvioSincronoParaCsv(resposta_));
+    retorno_ = execucao_.conversor.RetornoEnvioSincrono(resposta_);
+    const bool sucesso = !Recusado(resultado_sincrono_) && retorno_.Status == StatusRetorno::kSucesso;
+
+    if (retorno_.Status == StatusRetorno::kSucesso) {
+      ListarEGravar(sucesso);
+    } else if (retorno_.Status == StatusRetorno::kEmProcessamento) {
+      vista_.Exibir(Aba::kCampos, "Status: EMPROCESSAMENTO\n");
+      ExibirEmProcessamento();
+    } else {
+      vista_.Exibir(Aba::kCampos, fmt::format("Status: ERRO\nMotivo: {}\n", retorno_.Motivo));
+      ResumirFalha("Falha envio sincrono:" + retorno_.Motivo);
+    }
+    ExibirRecusa("Envio de RPS no modo Síncrono", resultado_sincrono_);
+    return sucesso;
+  }
+
+  bool ConsultarLoteAssincrono() {
+    vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
+    resposta_ = execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote);
+    execucao_.ExibirXml(resposta_);
+    vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoLoteParaCsv(resposta_));
+    retorno_ = execucao_.conversor.RetornoLote(resposta_);
+
+    if (retorno_.Status == StatusRetorno::kSucesso) {
+      ListarEGravar(true);
+    } else if (retorno_.Status == StatusRetorno::kEmProcessamento) {
+      ExibirEmProcessamento();
+    } else {
+      execucao_.Relatar({"Falha Retorno:" + retorno_.Motivo});
+    }
+    return retorno_.Status == StatusRetorno::kSucesso;
+  }
+
+  void ListarEGravar(bool etapa_cumprida) {
+    std::string lista;
+    for (const TRetornoNFSe& nota : retorno_.Notas) lista += fmt::format("{}\n{:=<48}\n\n", ListarNota(nota), "");
+    vista_.Exibir(Aba::kCampos, std::move(lista));
+    GravadorDeNotas(execucao_, xml_assinado_).Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
+  }
+
+  bool ExportarPdfLote() {
+    ExportadorPdf exportador(execucao_.nfse, execucao_.banco, execucao_.dialogos, execucao_.numero_lote,
+                             sincrono_ ? ExportadorPdf::Variante::kCompleta : ExportadorPdf::Variante::kBasica);
+    GravadorDeNotas gravador(execucao_, xml_assinado_);
+    const bool do_fabricante = sincrono_ && gravador.DoFabricante(resposta_);
+
+    const size_t total = retorno_.TotalNotas();
+    std::vector<std::string> falhas;
+    for (size_t i = 0; i < total; ++i) {
+      vista_.DetalharEtapa(kExportar, fmt::format("( Exportando {} de {} )", i + 1, total));
+      const TRetornoNFSe& nota = retorno_.Nota(i);
+      try {
+        exportador.Exportar(nota.NumeroNfse, nota.Xml,
+                            do_fabricante ? gravador.XmlDoFabricante(nota, execucao_.pedido.IdRps) : nota.Xml);
+      } catch (const std::exception& falha) {
+        falhas.push_back(fmt::format("PDF da NFSe Nº {} não gerado: {}", nota.NumeroNfse, falha.what()));
+      }
+    }
+    vista_.DetalharEtapa(kExportar, fmt::format("( Total Notas exportadas: {} )", total - falhas.size()));
+    execucao_.Relatar(falhas);
+    return falhas.empty();
+  }
+
+  void ResumirFalha(const std::string& falha) {
+    execucao_.resumo += falha;
+    vista_.ExibirFalha(falha);
+  }
+
+  void ExibirEmProcessamento() {
+    vista_.ExibirFalha("A prefeitura ainda está processando o lote. Não o reenvie: consulte-o mais tarde.");
+  }
+
+  void ExibirRecusa(std::string_view envio, const std::string& resultado) {
+    if (!Recusado(resultado)) return;
+    vista_.ExibirRecusa(
+        fmt::format("{} sem sucesso. A resposta do servidor está gravada no arquivo de log localizado em: {}", envio,
+                    platform::Substring(resultado, 3)));
+  }
+
+  Execucao& execucao_;
+  Vista& vista_;
+  const Parametros& parametros_;
+  const bool sincrono_;
+
+  std::string xml_;
+  std::string xml_assinado_;
+  std::string protocolo_;
+  std::string resultado_sincrono_;
+  std::string resposta_;  // The answer that holds the notes.
+  TRetornoLote retorno_;
+};
+
+}  // namespace
+
+bool ProcessarEnvioLote(Execucao& execucao) {
+  try {
+    const bool exportado = EnvioLote(execucao).Executar();
+    execucao.Registrar({execucao.resumo});
+    return exportado;
+  } catch (const std::exception& falha) {
+    const bool respondeu = platform::FileExists(execucao.arquivo_resposta);
+    execucao.Registrar({falha.what(), execucao.resumo, respondeu ? "Arquivo:" + execucao.arquivo_resposta : ""});
+    execucao.vista.ExibirFalha(falha.what());
+    return false;
+  }
+}
+
+}  // namespace nfse

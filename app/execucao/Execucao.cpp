@@ -1,0 +1,90 @@
+#include "app/execucao/Execucao.h"
+
+#include "Base/zunNFSeException.h"
+#include "Base/zunNFSeXmlUtils.h"
+#include "app/execucao/Instalacao.h"
+#include "platform/files/files.h"
+
+namespace nfse {
+
+Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dialogos_da_janela)
+    : pedido(std::move(pedido_do_host)), vista(vista_da_janela), dialogos(dialogos_da_janela) {
+  nfse.OnLog = [this](const std::string& nome, const std::string& /*id*/, const std::string& arquivo) {
+    arquivo_resposta = platform::ContainsIgnoreCase(nome, "resposta") ? arquivo : "";
+  };
+}
+
+void Execucao::CarregarConfiguracao() {
+  CarregarConfiguracaoDoComponente(nfse);
+  conversor.Cidade = nfse.Cidade();
+  conversor.DiretorioEsquemas = nfse.DiretorioEsquemas();
+  conversor.DiretorioScripts = platform::ResolvePath(platform::JoinPath(nfse.DiretorioEsquemas(), "..\\Scripts\\"));
+  if (nfse.Ambiente() != akProducao && nfse.Ambiente() != akHomologacao) {
+    throw EzunException("Processo cancelado.\rNão há configuração no Config.ini sobre o tipo de ambitente de envio.");
+  }
+}
+
+Parametros Execucao::CarregarParametros() {
+  numero_lote = banco.LerNumeroLote(pedido.IdRps);
+  return Parametros::Ler(banco);
+}
+
+bool Execucao::Executar(const Escolhas& escolhas_do_usuario) {
+  escolhas = escolhas_do_usuario;
+  escolhas.parametros = escolhas.parametros.Utilizaveis();
+  if (pedido.modo == Modo::kEnvio) return ProcessarEnvioLote(*this);
+  (pedido.modo == Modo::kCancelamento ? ProcessarCancelamento : ProcessarConsulta)(*this);
+  return false;
+}
+
+void Execucao::Preparar() {
+  LembrarCertificado(escolhas.certificado);
+  CarregarConfiguracao();
+  // Another process that shares the folder may have remembered its own certificate in between.
+  if (nfse.CaminhoCertificado().empty()) nfse.NomeCertificado().SetText(escolhas.certificado);
+  if (!escolhas.parametros.PinCode.empty()) nfse.SetPinCode(escolhas.parametros.PinCode);
+}
+
+void Execucao::ReservarLinhas() {
+  RelancarComo<EzunException>(
+      [&] {
+        banco.ReservarRps(pedido.IdRps);
+        if (pedido.modo == Modo::kEnvio && banco.ConheceNumeroRps()) banco.ReservarLote(numero_lote);
+      },
+      "Nada foi enviado: o RPS está em uso por outra conexão, ou o banco de dados não responde. ");
+}
+
+void Execucao::Concluir(int etapa, const std::string& palavras) {
+  resumo += palavras;
+  vista.MarcarEtapa(etapa, Estado::kConcluida);
+}
+
+void Execucao::ExibirXml(const std::string& texto) {
+  vista.Exibir(Aba::kXml, texto);
+  try {
+    vista.Exibir(Aba::kXmlFormatado, FormatarXml(ObterConteudoEscapadoPreservandoBr(texto)));
+  } catch (const std::exception&) {
+    // An answer that cannot be shown nicely must still be read and stored.
+    vista.Exibir(Aba::kXmlFormatado, texto);
+  }
+}
+
+void Execucao::Registrar(const std::vector<std::string>& textos) {
+  const LogUsuario origem{pedido.IdUsuario, "Gerenciamento RPS", "frmGerenciadorRPS", pedido.IdRps};
+  try {
+    for (const std::string& texto : textos) banco.GravarLogUsuario(origem, texto);
+    banco.Commit();
+  } catch (const platform::db::Error& falha) {
+    const std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
+    EzunNFSeException::Registrar(aviso);
+    for (const std::string& texto : textos) EzunNFSeException::Registrar(texto);
+    vista.ExibirFalha(aviso);
+  }
+}
+
+void Execucao::Relatar(const std::vector<std::string>& textos) {
+  Registrar(textos);
+  for (const std::string& texto : textos) vista.ExibirFalha(texto);
+}
+
+}  // namespace nfse

@@ -1,0 +1,76 @@
+// What the three runs (send, cancellation, consultation) work with, and the steps that they share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Componente/zunNFSe.h"
+#include "Componente/zunProxyNFSe.h"
+#include "app/execucao/BancoDoHost.h"
+#include "app/execucao/ParametrosDoHost.h"
+#include "app/execucao/Pedido.h"
+#include "app/execucao/Vista.h"
+#include "tavrin/zunTavrin.h"
+
+namespace nfse {
+
+// What the user has chosen in the window when the run starts.
+struct Escolhas {
+  std::string certificado;
+  bool sincrono = false;
+  Parametros parametros;
+};
+
+class Execucao {
+ public:
+  Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dialogos_da_janela);
+  Execucao(const Execucao&) = delete;
+  Execucao& operator=(const Execucao&) = delete;
+
+  // Loads nfseConfig.ini. Throws when that fails or names no environment.
+  void CarregarConfiguracao();
+  // Reads the batch number and the stored parameters.
+  Parametros CarregarParametros();
+
+  // Runs the request's mode, once. Returns whether a send produced all its PDFs. A send journals its failures; those
+  // of a cancellation or a consultation are thrown.
+  bool Executar(const Escolhas& escolhas_do_usuario);
+
+  // The rest is for the runs.
+
+  bool EmProducao() { return nfse.Ambiente() == akProducao; }
+  // Remembers the chosen certificate and hands it, with the PIN, to the component.
+  void Preparar();
+  // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.
+  void ReservarLinhas();
+
+  // Marks the step and adds the words to the summary.
+  void Concluir(int etapa, const std::string& palavras);
+  void ExibirXml(const std::string& texto);
+
+  // Journals the texts and commits. What the database does not take goes to the error log.
+  void Registrar(const std::vector<std::string>& textos);
+  // Journals the texts and shows them as failures.
+  void Relatar(const std::vector<std::string>& textos);
+
+  const Pedido pedido;
+  Vista& vista;
+  Dialogos& dialogos;
+  BancoDoHost banco;
+  TzunNFSe nfse;
+  TzunProxyNFSe proxy{&nfse};
+  TzunTavrin conversor{nfse};
+
+  Escolhas escolhas;
+  int64_t numero_lote = 0;
+  std::string resumo;
+  // The log of the last exchange's answer; empty while a request has none.
+  std::string arquivo_resposta;
+};
+
+bool ProcessarEnvioLote(Execucao& execucao);
+void ProcessarCancelamento(Execucao& execucao);
+void ProcessarConsulta(Execucao& execucao);
+
+}  // namespace nfse

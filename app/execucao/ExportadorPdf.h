@@ -1,0 +1,40 @@
+// Makes the PDFs of one batch's notes: printed from their XML, or downloaded from a portal that renders its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/execucao/Instalacao.h"
+
+namespace nfse {
+
+class BancoDoHost;
+class Dialogos;
+
+class ExportadorPdf {
+ public:
+  enum class Variante {
+    kCompleta,
+    // After an asynchronous send: no SIMPLISS download, no coat of arms, no fields from comment blocks.
+    kBasica,
+  };
+
+  // Writes the company's logo beside the TX2 files.
+  ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialogos, int64_t lote, Variante variante);
+
+  // `xml_impressao` is what is printed when `xml` leads to no portal. Throws when the PDF was not produced; an earlier
+  // one then stays.
+  void Exportar(const std::string& numero, const std::string& xml, const std::string& xml_impressao);
+
+ private:
+  void ImprimirNFSe(const std::string& xml, const std::string& pdf);
+
+  TzunNFSe& nfse_;
+  Dialogos& dialogos_;
+  const int64_t lote_;
+  const bool completa_;
+  const Marcadores marcadores_ = Marcadores::Ler();
+  const std::string logotipo_;
+};
+
+}  // namespace nfse

@@ -1,0 +1,128 @@
+#include "app/execucao/Notas.h"
+
+#include <fmt/core.h>
+
+#include <map>
+
+#include "Base/zunNFSeException.h"
+#include "app/execucao/CamposDeImpressao.h"
+#include "app/execucao/Textos.h"
+
+namespace nfse {
+namespace {
+
+// Municipalities and hosts pad RPS numbers differently.
+std::string SemZerosAEsquerda(const std::string& numero) {
+  const auto valor = platform::ParseInt(numero);
+  return valor ? std::to_string(*valor) : platform::Trim(numero);
+}
+
+std::string NaoGravada(const TRetornoNFSe& nota, std::string_view causa) {
+  return fmt::format("NFSe Nº {} (código de verificação {}, RPS Nº {}) não gravada: {}", platform::Trim(nota.NumeroNfse),
+                     nota.CodigoVerificacao, nota.NumeroRps, causa);
+}
+
+}  // namespace
+
+std::string ListarNota(const TRetornoNFSe& nota) {
+  return fmt::format(
+      "Status: SUCESSO\nCNPJ: {}\nInscricao Municipal: {}\nSerie do RPS: {}\nNúmero do RPS: {}\nNúmero da NFS-e: {}\n"
+      "Data de Emissão: {}\nCódigo de Verificação: {}\nSituação: {}\nData De Cancelamento: {}\n"
+      "Chave de Cancelamento: {}\nTipo: {}\nMotivo: {}\nXML: {}\n",
+      nota.Cnpj, nota.InscricaoMunicipal, nota.SerieRps, nota.NumeroRps, nota.NumeroNfse, nota.DataEmissao,
+      nota.CodigoVerificacao, nota.Situacao, nota.DataCancelamento, nota.ChaveCancelamento, nota.Tipo, nota.Motivo,
+      nota.Xml);
+}
+
+GravadorDeNotas::GravadorDeNotas(Execucao& execucao, std::string xml_assinado)
+    : execucao_(execucao), xml_assinado_(std::move(xml_assinado)) {
+  // Read before any note is written, since a failed reading rolls the transaction back.
+  if (!fabricante_.texto.empty()) optante_simples_ = execucao.banco.LerParametro("OPT_SIMP") == "S";
+}
+
+void GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases) {
+  if (!execucao_.EmProducao()) return;
+
+  std::vector<std::string> perdidas;
+  bool recusada = false;
+  try {
+    const auto linhas = EscolherLinhas(notas);
+    for (size_t i = 0; i < notas.size(); ++i) {
+      try {
+        if (const auto& id = linhas[i]; id && GravarRetornoNFSe(notas[i], *id, fases)) continue;
+        perdidas.push_back(NaoGravada(notas[i], "não há em NFSE_RPS uma linha só dela."));
+      } catch (const platform::db::Error& falha) {
+        recusada = true;
+        perdidas.push_back(NaoGravada(notas[i], falha.what()));
+      }
+    }
+    execucao_.banco.Commit();
+  } catch (const platform::db::Error& falha) {
+    recusada = true;
+    perdidas.clear();
+    for (const TRetornoNFSe& nota : notas) perdidas.push_back(NaoGravada(nota, falha.what()));
+  }
+
+  execucao_.Relatar(perdidas);
+  if (recusada) throw EzunException("A prefeitura emitiu NFSe que o banco de dados não aceitou. Não reenvie o lote.");
+}
+
+std::vector<std::optional<int64_t>> GravadorDeNotas::EscolherLinhas(const std::vector<TRetornoNFSe>& notas) {
+  const Pedido& pedido = execucao_.pedido;
+  BancoDoHost& banco = execucao_.banco;
+  std::vector<std::optional<int64_t>> linhas(notas.size());
+  if (notas.empty()) return linhas;
+
+  if (pedido.modo == Modo::kConsulta) {
+    const auto ids = banco.ConheceNumeroRps() ? banco.ProcurarRps(pedido.NumeroRps) : std::vector<int64_t>();
+    if (ids.size() == 1) linhas.back() = ids.front();
+    return linhas;
+  }
+  if (!banco.ConheceNumeroRps()) {
+    linhas.back() = pedido.IdRps;
+    return linhas;
+  }
+
+  const auto lote = banco.LerLinhasDoLote(execucao_.numero_lote);
+  // Some providers do not repeat the RPS number in the note.
+  if (lote.size() == 1 && notas.size() == 1 && platform::IsBlank(notas.front().NumeroRps)) return {lote.front().id};
+
+  std::map<std::string, std::optional<int64_t>> livres;
+  for (const LinhaDoLote& linha : lote) {
+    const auto [lugar, unica] = livres.emplace(SemZerosAEsquerda(linha.numero_rps), linha.id);
+    if (!unica || lugar->first.empty()) lugar->second.reset();
+  }
+  for (size_t i = 0; i < notas.size(); ++i) linhas[i].swap(livres[SemZerosAEsquerda(notas[i].NumeroRps)]);
+  return linhas;
+}
+
+bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps, const Fases& fases) {
+  const bool do_fabricante = DoFabricante(nota.Xml);
+  const auto emissao = LerData(nota.DataEmissao);
+  NotaAGravar registro{.fases = fases,
+                       .numero = do_fabricante ? SomenteNumeros(nota.NumeroNfse) : platform::Trim(nota.NumeroNfse),
+                       .codigo_verificacao = nota.CodigoVerificacao,
+                       .xml = do_fabricante ? XmlDoFabricante(nota, id_rps) : nota.Xml,
+                       .emissao = emissao ? *emissao : execucao_.banco.LerDataServidor(),
+                       .chave_cancelamento = nota.ChaveCancelamento};
+  if (!nota.DataCancelamento.empty()) registro.cancelamento = LerData(nota.DataCancelamento).value_or(registro.emissao);
+  return execucao_.banco.GravarRetornoNFSe(id_rps, registro);
+}
+
+std::string GravadorDeNotas::XmlDoFabricante(const TRetornoNFSe& nota, int64_t id_rps) {
+  constexpr const char* kSimplesNacional =
+      "Esta Nota Fiscal não gerou ISS pois a Nota é de operação: Simples Nacional (Prest. Optante Simples Nacional)";
+  const TPrestador prestador = execucao_.banco.LerDadosPrestador(id_rps);
+  return (xml_assinado_.empty() ? nota.Xml : xml_assinado_) +
+         BlocosDeCampos({{"NumeroNfse", SomenteNumeros(nota.NumeroNfse)},
+                         {"CodigoVerificacao", nota.CodigoVerificacao},
+                         {"RazaoSocialPrestador", prestador.RazaoSocial},
+                         {"CpfCnpjPrestador", prestador.Cnpj},
+                         {"IMunPrestador", execucao_.nfse.InscricaoMunicipal()},
+                         {"EnderecoPrestador", prestador.Endereco},
+                         {"EmailPrestador", ""},
+                         {"TipoServico", "Serviços em Geral - Tributados pelo ISS"},
+                         {"OutrasInformacoes", optante_simples_ ? kSimplesNacional : ""}});
+}
+
+}  // namespace nfse

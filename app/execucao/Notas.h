@@ -1,0 +1,41 @@
+// The notes of an answer: listed for the user, and stored in NFSE_RPS.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/execucao/Execucao.h"
+#include "app/execucao/Instalacao.h"
+
+namespace nfse {
+
+// The lines of the fields tab for one note.
+std::string ListarNota(const TRetornoNFSe& nota);
+
+class GravadorDeNotas {
+ public:
+  // `xml_assinado` is the batch as it was sent; empty when this run sent none.
+  GravadorDeNotas(Execucao& execucao, std::string xml_assinado);
+
+  // In production, writes each note to its row and commits. A note that ends in no row of its own is journaled with its
+  // number and verification code. When the database refused one, throws after the others are stored.
+  void Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases);
+
+  // What is stored and printed for a note of the host maker's own system: the signed batch, or without one the note,
+  // followed by the fields of the printout.
+  std::string XmlDoFabricante(const TRetornoNFSe& nota, int64_t id_rps);
+  bool DoFabricante(std::string_view xml) const { return fabricante_.PresenteEm(xml); }
+
+ private:
+  // The ID of each note's row; none where it has no row of its own.
+  std::vector<std::optional<int64_t>> EscolherLinhas(const std::vector<TRetornoNFSe>& notas);
+  bool GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps, const Fases& fases);
+
+  Execucao& execucao_;
+  const std::string xml_assinado_;
+  const Marcador fabricante_ = Marcadores::Ler().fabricante;
+  bool optante_simples_ = false;
+};
+
+}  // namespace nfse

@@ -1,0 +1,30 @@
+#include "app/execucao/dtmImpressaoNFSe.h"
+
+#include "Base/zunNFSeException.h"
+#include "app/execucao/ExportadorPdf.h"
+
+namespace nfse {
+
+bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
+  try {
+    banco_.ConectarBanco(dialogos_);
+    CarregarConfiguracaoDoComponente(nfse_);
+    // Printing needs no certificate, and must not ask a card for its PIN.
+    nfse_.NomeCertificado().SetText("");
+
+    const auto nota = banco_.LerNota(id_rps);
+    if (!nota || platform::IsBlank(nota->xml)) throw EzunException("Não há NFSe gravada para o RPS.");
+    ExportadorPdf exportador(nfse_, banco_, dialogos_, nota->lote, ExportadorPdf::Variante::kCompleta);
+    banco_.Commit();
+    banco_.DesconectarBanco();
+
+    exportador.Exportar(nota->numero, nota->xml, nota->xml);
+    return true;
+  } catch (const std::exception& falha) {
+    banco_.DesconectarBanco();
+    EzunNFSeImpressaoException::Registrar(fmt::format("PDF do RPS de ID {} não gerado: {}", id_rps, falha.what()));
+    return false;
+  }
+}
+
+}  // namespace nfse

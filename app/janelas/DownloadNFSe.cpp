@@ -1,0 +1,56 @@
+#include "app/janelas/DownloadNFSe.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/net/http.h"
+
+namespace nfse {
+
+TfrmDownloadNFSe::TfrmDownloadNFSe(const Dono& dono)
+    : QDialog(dono.janela), progresso_(CriarComNome<QProgressBar>("pbProgresso", this)) {
+  setObjectName("frmDownloadNFSe");
+  setWindowTitle("Download NFSe");
+  setModal(true);
+  progresso_->setMinimumWidth(360);
+  progresso_->setValue(0);
+  auto* cancela = CriarComNome<QPushButton>("btnFinal", "&Cancela", this);
+  connect(cancela, &QPushButton::clicked, this, &TfrmDownloadNFSe::reject);
+
+  auto* coluna = Criar<QVBoxLayout>(this);
+  coluna->setSizeConstraint(QLayout::SetFixedSize);
+  coluna->addWidget(progresso_);
+  coluna->addWidget(cancela, 0, Qt::AlignHCenter);
+  if (!dono.janela) platform::gui::SetTransientParent(*this, dono.janela_host);
+}
+
+void TfrmDownloadNFSe::BaixarArquivo(const std::string& link, const std::string& arquivo_destino) {
+  if (link.empty()) throw platform::net::Error("A NFSe não traz um endereço https para o seu PDF.");
+  const bool visivel = platform::gui::AnybodyCanLook();
+  if (visivel) show();
+
+  const auto acompanhar = [&](int64_t recebido, int64_t total) {
+    const double fracao = total > 0 ? static_cast<double>(recebido) / static_cast<double>(total) : 0;
+    progresso_->setValue(static_cast<int>(std::lrint(100 * fracao)));
+    if (visivel) QCoreApplication::processEvents();
+    return !cancelado_;
+  };
+  platform::net::Download({.url = link,
+                           .path = arquivo_destino,
+                           .headers = {{"Accept", "text/html, */*"},
+                                       {"Content-Type", "text/html"},
+                                       {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}},
+                           .progress = acompanhar});
+  if (!visivel) return;
+
+  progresso_->setValue(100);
+  QEventLoop pausa;
+  QTimer::singleShot(500, &pausa, &QEventLoop::quit);
+  pausa.exec();
+}
+
+}  // namespace nfse

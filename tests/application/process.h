@@ -1,0 +1,37 @@
+// A child process without a display, whose two outputs are kept.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/folders.h"
+
+namespace test {
+
+class Process {
+ public:
+  // The program is sought in PATH when its name has no slash. Throws when it cannot start.
+  explicit Process(std::vector<std::string> command);
+  // Ends the process when it still runs.
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // The exit status; 128 plus the signal's number when one ended the process.
+  int Wait();
+  // Sends the signal and waits.
+  int Kill(int signal);
+
+  // What it has written so far.
+  std::string Output() const;
+  std::string Errors() const;
+
+ private:
+  TempFolder outputs_;
+  pid_t id_ = 0;
+  int status_ = 0;
+};
+
+}  // namespace test
