@@ -1,6 +1,7 @@
 #include "app/execucao/Execucao.h"
 
 #include "Base/zunNFSeException.h"
+#include "Base/zunNFSeUtils.h"
 #include "Base/zunNFSeXmlUtils.h"
 #include "app/execucao/Instalacao.h"
 #include "platform/files/files.h"

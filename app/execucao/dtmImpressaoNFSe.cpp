@@ -10,7 +10,7 @@ bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
     banco_.ConectarBanco(dialogos_);
     CarregarConfiguracaoDoComponente(nfse_);
     // Printing needs no certificate, and must not ask a card for its PIN.
-    nfse_.NomeCertificado().SetText("");
+    nfse_.NomeCertificado().Clear();
 
     const auto nota = banco_.LerNota(id_rps);
     if (!nota || platform::IsBlank(nota->xml)) throw EzunException("Não há NFSe gravada para o RPS.");

@@ -1,0 +1,334 @@
+// The four functions as a host sees them: a process that loads the library, a database and a municipality.
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "platform/text/date_time.h"
+#include "tests/application/application.h"
+
+namespace test {
+namespace {
+
+using platform::ReplaceAll;
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+using testing::StartsWith;
+
+constexpr char kSent[] = "XML Gerado,XML Assinado,XML Enviado,";
+constexpr char kReturned[] = "XML Gerado,XML Assinado,XML Enviado,NFSe Retornado,";
+constexpr char kWhole[] = "XML Gerado,XML Assinado,XML Enviado,NFSe Retornado,NFSe Exportado,";
+
+// Batch 57, whose RPS 1 and 2 are the rows 10 and 11.
+class Office : public Application {
+ public:
+  explicit Office(const Send& send = {}, const std::string& charset = "UTF8")
+      : Application({.provider = "ABRASF22", .dialect = Abrasf2()}, charset), send_(send) {
+    AddBatch(57, ExampleTx2(send.synchronous ? "ABRASF22-sincrono" : "ABRASF22"), {{10, 1}, {11, 2}});
+  }
+
+  bool SendBatch() { return Run(ProcessarLote(10, send_)); }
+  std::string Number(int id) { return Rps(id).Text("RET_NFSE_NUMERO"); }
+
+  void EditAnswers(Edits edits) {
+    Dialect dialect = Abrasf2();
+    dialect.answer_edits = std::move(edits);
+    dialect.check_answers = false;
+    Service().SetDialect(dialect);
+  }
+
+ private:
+  Send send_;
+};
+
+TEST(Library, ExportsTheFourFunctionsAndNothingElse) {
+  Process nm({"nm", "--dynamic", "--defined-only", "--just-symbols", BuildPath("host/libnfse.so")});
+  ASSERT_EQ(nm.Wait(), 0);
+  EXPECT_EQ(nm.Output(), "CancelarNota\nConsultaNFSe\nExportaPDF\nProcessarLote\n");
+}
+
+TEST(ProcessarLote, StoresEachNoteInItsRowAndPrintsIt) {
+  for (const auto& [synchronous, charset] : {std::pair{false, "UTF8"}, {true, "WIN1252"}, {false, "NONE"}}) {
+    SCOPED_TRACE(charset);
+    Office office({.synchronous = synchronous}, charset);
+    office.EditAnswers({{"</InfNfse>", "<OutrasInformacoes>um; dois &amp; três</OutrasInformacoes></InfNfse>"}});
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+    EXPECT_THAT(office.Service().Faults(), IsEmpty());
+    EXPECT_THAT(office.Service().Exchanges(), SizeIs(synchronous ? 1 : 2));
+    EXPECT_EQ(office.Messages(), "");
+
+    EXPECT_EQ(office.Rps(10).Text("RET_PROTOCOLO_ASSINCRONO"), synchronous ? "" : "900001");
+    for (const Note& note : office.Service().Notes()) {
+      const auto row = office.Rps(9 + std::stoi(note.rps_number));
+      EXPECT_EQ(row.Text("RET_NFSE_NUMERO"), note.number);
+      EXPECT_EQ(row.Text("RET_NFSE_CODIGO_VERI"), note.verification_code);
+      EXPECT_EQ(row.Text("RET_NFSE_DATA_EMISSAO"), note.issued_at.substr(0, 10));
+      EXPECT_THAT(row.Text("RET_NFSE_XML"), AllOf(HasSubstr(note.verification_code), HasSubstr("um; dois &amp; três")));
+      EXPECT_EQ(row.Int("RET_FASE1_XML_GERADO") + row.Int("RET_FASE2_XML_ASSINADO") + row.Int("RET_FASE3_XML_ENVIADO") +
+                    row.Int("RET_FASE4_RETORNO_NFSE"),
+                4);
+      EXPECT_TRUE(row.IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+      EXPECT_THAT(office.PdfText(57, note.number), AllOf(HasSubstr(note.verification_code), HasSubstr(kProviderName)));
+    }
+    EXPECT_THAT(office.Pdfs(57), ElementsAre("NFSe_7001.pdf", "NFSe_7002.pdf"));
+    EXPECT_THAT(office.Journal(), ElementsAre(kWhole));
+    EXPECT_THAT(office.Sql("SELECT 1 FROM USUARIO_LOG WHERE USUARIOID = 7 AND MODULOID = 13 AND TABLEID = 10 "
+                           "AND FORMNAME = 'frmGerenciadorRPS' AND TELA = 'Gerenciamento RPS'"),
+                SizeIs(1));
+  }
+}
+
+TEST(ProcessarLote, TheStoredParametersOverruleTheHostsSendMode) {
+  const struct {
+    bool flag;
+    const char* list;
+    const char* extras;
+    bool synchronous;
+  } cases[] = {{true, "1", "", false}, {true, "2", "", true}, {false, "", "EnvioSincrono=TRUE", true},
+               {true, "0", "EnvioSincrono=false", false}};
+  for (const auto& [flag, list, extras, synchronous] : cases) {
+    Office office({.synchronous = synchronous});
+    office.SetParameter("PAR_NFSE_ENVIO", list);
+    office.SetParameter("PAR_TX2_XML", extras);
+    office.SetParameter("PAR_ENVIO", extras);
+    ASSERT_TRUE(office.Run(ProcessarLote(10, {.synchronous = flag}))) << office.Report();
+    EXPECT_EQ(office.Service().Exchanges().at(0).root, synchronous ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
+  }
+}
+
+TEST(ProcessarLote, ARejectionIsJournaledWithItsReason) {
+  for (const bool synchronous : {false, true}) {
+    Office office({.synchronous = synchronous});
+    office.Service().RejectNext("E160", "Alíquota inválida " + std::string(300, 'x'));
+    EXPECT_FALSE(office.SendBatch());
+
+    const auto reason = AllOf(HasSubstr("Alíquota inválida"), testing::ResultOf(platform::Length, 255));
+    if (synchronous) {
+      EXPECT_THAT(office.Journal(), ElementsAre(AllOf(StartsWith(kSent + std::string("Falha envio sincrono:")), reason)));
+    } else {
+      EXPECT_THAT(office.Journal(),
+                  ElementsAre("Processo cancelado.\rNão foi possível enviar o xml para o servidor da prefeitura.",
+                              AllOf(StartsWith("XML Gerado,XML Assinado,Falha Envio Assincrono:"), reason),
+                              "Arquivo:" + office.Logs("resposta").at(0)));
+    }
+    EXPECT_TRUE(office.Rps(10).IsNull("RET_PROTOCOLO_ASSINCRONO"));
+    EXPECT_EQ(office.Number(10), "");
+    EXPECT_THAT(office.Service().Exchanges(), SizeIs(1));
+  }
+}
+
+TEST(ProcessarLote, ABatchInProcessingIsFetchedLaterWithoutSendingItAgain) {
+  Office office;
+  office.Service().SetInProcessing(true);
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.Messages(), HasSubstr("ainda está processando"));
+  EXPECT_EQ(office.Rps(10).Text("RET_PROTOCOLO_ASSINCRONO"), "900001");
+  EXPECT_EQ(office.Number(10), "");
+
+  office.Service().SetInProcessing(false);
+  office.Service().RejectNext("E10", "RPS já informado");
+  EXPECT_THAT(office.RunAll({ProcessarLote(10, {.first = false, .synchronous = true}), ProcessarLote(10, {.first = false}),
+                             ProcessarLote(10, {.first = false})}),
+              ElementsAre(false, false, true));
+  EXPECT_THAT(office.Journal(), ElementsAre(kSent, HasSubstr("Não há resposta"), kSent,
+                                            AllOf(StartsWith("Falha Retorno:"), HasSubstr("RPS já informado")), kSent, kWhole));
+  EXPECT_EQ(office.Number(11), "7002");
+  EXPECT_THAT(office.Service().Exchanges(), SizeIs(4));
+}
+
+TEST(ProcessarLote, HomologationPrintsButStoresOnlyTheJournalAndCancellations) {
+  Office office;
+  office.SetConfig("Ambiente", "2");
+  EXPECT_THAT(office.RunAll({ProcessarLote(10), ConsultaNFSe("1"), CancelarNota(11, "7002")}), testing::Each(true));
+  EXPECT_THAT(office.Pdfs(57), SizeIs(2));
+  EXPECT_THAT(office.Journal(), ElementsAre(kWhole, HasSubstr("retornado"), HasSubstr("retornado")));
+  EXPECT_TRUE(office.Rps(10).IsNull("RET_PROTOCOLO_ASSINCRONO"));
+  EXPECT_EQ(office.Number(10), "");
+  EXPECT_FALSE(office.Rps(11).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+}
+
+TEST(ProcessarLote, ANoteWithoutARowOfItsOwnIsJournaled) {
+  const struct {
+    const char* column;
+    const char* change;
+    bool result;
+    const char* row_10;
+    const char* row_11;
+  } cases[] = {
+      {"", "DELETE FROM CLIENTE", true, "7002", ""},
+      {"RPS_NUMERO", "UPDATE NFSE_RPS SET RPS_NUMERO = 9 WHERE ID = 10", true, "", "7002"},
+      {"RPS_NUMERO", "ALTER TABLE NFSE_RPS ADD CHECK (RET_NFSE_NUMERO <> '7001')", false, "", "7002"},
+  };
+  for (const auto& [column, change, result, row_10, row_11] : cases) {
+    SCOPED_TRACE(change);
+    Office office;
+    office.SetConnection("COLUNA_NUMERO_RPS", column);
+    office.Sql(change);
+    EXPECT_EQ(office.SendBatch(), result) << office.Report();
+    EXPECT_EQ(office.Number(10), row_10);
+    EXPECT_EQ(office.Number(11), row_11);
+    EXPECT_THAT(office.Journal().at(0), AllOf(HasSubstr("Nº 7001"), HasSubstr("VERI7001"), HasSubstr("não gravada")));
+  }
+}
+
+TEST(ProcessarLote, AProtocolThatNeitherTheRowNorTheJournalTakesReachesTheErrorLog) {
+  Office office;
+  office.Sql("ALTER TABLE NFSE_RPS ADD CHECK (RET_PROTOCOLO_ASSINCRONO IS NULL)");
+  office.Sql("DROP TABLE USUARIO_LOG");
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.ErrorLog(), HasSubstr("protocolo 900001"));
+}
+
+TEST(ProcessarLote, WhatIsMissingGivesItsMessageAndNothingIsSent) {
+  const auto remove = [](const char* path) {
+    return [=](Office& office) { std::filesystem::remove_all(office.Path(path)); };
+  };
+  const auto config = [](const char* name, const char* value) {
+    return [=](Office& office) { office.SetConfig(name, value); };
+  };
+  const auto connection = [](const char* name, const char* value) {
+    return [=](Office& office) { office.SetConnection(name, value); };
+  };
+  const std::pair<std::function<void(Office&)>, const char*> cases[] = {
+      {connection("DATABASENAME", "outro.fdb"), "Erro Banco de Dados: Atenção!\nNão foi possível conectar"},
+      {connection("DATABASENAME", ""), "DATABASENAME"},
+      {connection("COLUNA_NUMERO_RPS", "ID FROM NFSE_RPS --"), "COLUNA_NUMERO_RPS"},
+      {connection("COLUNA_NUMERO_RPS", "NAO_EXISTE"), "NAO_EXISTE"},
+      {remove("Certificados"), "Erro ao listar as opções de certificados."},
+      {config("NomeCertificado", "outro"), "Você não selecionou um certificado digital."},
+      {config("SenhaCertificado", "errada"), "senha"},
+      {config("Ambiente", "3"), "tipo de ambitente de envio"},
+      {config("DiretorioLog", "host/Log"), "Diretório de log"},
+      {remove("NFSe"), "Lote57.tx2"},
+      {remove("Scripts"), "Retorno.ini"},
+      {[](Office& office) { office.SetServer("NFSe", "https://127.0.0.1:1/"); }, "comunicação com o servidor"},
+  };
+  for (const auto& [spoil, message] : cases) {
+    SCOPED_TRACE(message);
+    Office office;
+    spoil(office);
+    EXPECT_FALSE(office.SendBatch());
+    EXPECT_THAT(office.Messages(), HasSubstr(message));
+    EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+  }
+}
+
+TEST(Exports, TheHostGoesOnAfterCallsThatCannotRun) {
+  Office office;
+  EXPECT_THAT(office.RunAll({CancelarNota(10, ""), ConsultaNFSe(" "), ProcessarLote(10, {.interactive = true}),
+                             ExportaPDF(10), ExportaPDF(99), ProcessarLote(99), ProcessarLote(10)}),
+              ElementsAre(true, true, false, false, false, false, true));
+  EXPECT_THAT(office.Messages(), AllOf(HasSubstr("NFSe a cancelar"), HasSubstr("RPS a consultar"), HasSubstr("interativo")));
+  EXPECT_THAT(office.Journal(),
+              ElementsAre(HasSubstr("Lote0.tx2"), "Processo cancelado.\rNão foi possível transformar o arquivo tx2 em xml.", kWhole));
+  EXPECT_THAT(office.Service().Exchanges(), SizeIs(2));
+}
+
+TEST(Parameters, TheStoredPinOpensTheCertificateAndAnUnreadableOneIsLeftAlone) {
+  Office office;
+  office.SetConfig("SenhaCertificado", "");
+  office.SetParameter("PAR_NFSE_PINCONDE", kCertificatePassword);
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+
+  office.Sql("DROP PROCEDURE GETPARAMS");
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_EQ(office.Sql("SELECT LIST(VALOR) V FROM PARAMETRO").at(0).Text("V"), kCertificatePassword);
+}
+
+TEST(CancelarNota, RecordsOnlyWhatTheMunicipalityConfirmed) {
+  Office office;
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  office.Sql("DELETE FROM USUARIO_LOG");
+  office.SetParameter("PAR_CANCELA", "CodigoCancelamento=2");
+  office.EditAnswers({{"<DataHora>", "<DataHora>ilegível"}});
+  office.RunAll({CancelarNota(10, "9999"), CancelarNota(11, "7002", 3106200), CancelarNota(99, "7001")});
+
+  EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+  EXPECT_EQ(office.Rps(11).Text("RET_NFSE_DATA_CANCELAMENTO"), platform::DateTime::Now().IsoDate());
+  EXPECT_EQ(office.Service().Last().Value("CodigoCancelamento"), "2");
+  EXPECT_THAT(office.Journal(), ElementsAre(StartsWith("Falha Retorno:"), "NFSe Nº 9999 Cancelamento enviado,",
+                                            "NFSe Nº 7002 Cancelamento enviado,NFSe Nº 7002 Cancelamento retornado,",
+                                            HasSubstr("7001 cancelada na prefeitura, mas o cancelamento não foi gravado"),
+                                            HasSubstr("retornado")));
+}
+
+TEST(ConsultaNFSe, StoresTheNoteWhereExactlyOneRowHasItsRps) {
+  Office office;
+  office.Service().SetInProcessing(true);
+  office.SendBatch();
+  office.Service().SetInProcessing(false);
+  office.Sql("DELETE FROM USUARIO_LOG");
+  office.AddBatch(58, "", {{20, 1}});
+  office.EditAnswers({{"<DataEmissao>", "<DataEmissao>2013-02-30"}});
+  office.RunAll({ConsultaNFSe("2"), ConsultaNFSe("1")});
+
+  EXPECT_EQ(office.Number(11), "7002");
+  EXPECT_EQ(office.Rps(11).Text("RET_NFSE_DATA_EMISSAO"), platform::DateTime::Now().IsoDate());
+  EXPECT_EQ(office.Number(10) + office.Number(20), "");
+  EXPECT_THAT(office.Journal(), ElementsAre("Consultar RPS Nº 2 enviado,Consulta RPS Nº 2 retornado,",
+                                            AllOf(HasSubstr("VERI7001"), HasSubstr("não gravada")), HasSubstr("Nº 1")));
+}
+
+TEST(Pdf, OneNotesFailureSparesTheOthersAndExportaPdfFinishesTheJob) {
+  Office office;
+  office.Sql("INSERT INTO DADOS_EMPRESA VALUES (1000, '/../.png', :LOGO)",
+             {{"LOGO", platform::db::Bytes{platform::ReadBytes(SourcePath("docs/images/janela.png"))}}});
+  std::filesystem::create_directories(office.BatchPath("Lote57/NFSe_7001.pdf/ocupado"));
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.Pdfs(57), ElementsAre("NFSe_7002.pdf"));
+  EXPECT_THAT(office.Journal(), ElementsAre(StartsWith("PDF da NFSe Nº 7001 não gerado"), kReturned));
+
+  office.Sql(R"(UPDATE NFSE_RPS SET RET_NFSE_NUMERO = '../A:70\01' WHERE ID = 10)");
+  std::filesystem::remove_all(office.Path("Certificados"));
+  ASSERT_TRUE(office.Run(ExportaPDF(10))) << office.Report();
+  EXPECT_THAT(office.PdfText(57, "..A7001"), HasSubstr("VERI7001"));
+  EXPECT_THAT(platform::ListFiles(office.BatchPath("")), Contains("Logo...png"));
+  EXPECT_THAT(platform::ReadBytes(office.BatchPath("Lote57/NFSe_..A7001.pdf")), HasSubstr("/Subtype /Image"));
+}
+
+TEST(Pdf, APortalsOwnIsDownloadedAndAFailedDownloadKeepsIt) {
+  for (const auto& [marker, element] : {std::pair{"MarcadorSigiss", "LinkImpressao"}, {"MarcadorSimpliss", "link"}}) {
+    SCOPED_TRACE(marker);
+    Office office({.synchronous = true});
+    const std::string link = office.Service().Publish("/portal.example/nota", "%PDF do portal");
+    office.SetConfig(marker, "portal.example");
+    office.EditAnswers({{"</InfNfse>", fmt::format("<{0}>{1}?a=1&amp;b=2</{0}></InfNfse>", element, link)}});
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+
+    office.Sql("UPDATE NFSE_RPS SET RET_NFSE_XML = :XML",
+               {{"XML", ReplaceAll(office.Rps(10).Text("RET_NFSE_XML"), "/nota?", "/outra?")}});
+    EXPECT_FALSE(office.Run(ExportaPDF(10)));
+    EXPECT_THAT(office.Pdfs(57), ElementsAre("NFSe_7001.pdf", "NFSe_7002.pdf"));
+    EXPECT_EQ(platform::ReadBytes(office.BatchPath("Lote57/NFSe_7001.pdf")), "%PDF do portal");
+  }
+}
+
+TEST(Pdf, ANoteOfTheHostsMakerIsTheSignedBatchWithItsOwnFields) {
+  Office office({.synchronous = true});
+  office.SetConfig("MarcadorFabricante", "Prestadora Simulada");
+  office.SetParameter("OPT_SIMP", "S");
+  office.Sql("INSERT INTO CLIENTE VALUES (1, :CNPJ, 'Oficina Ltda', 'Rua A', '1', 'Sala 2', 'Centro', '80000000')",
+             {{"CNPJ", kCnpj}});
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+
+  EXPECT_THAT(office.Rps(11).Text("RET_NFSE_XML"),
+              AllOf(HasSubstr("SignatureValue"), Not(HasSubstr("7001")),
+                    HasSubstr("\r<!--#CAMPOS:Count=9;Campo1=NumeroNfse;Campo2=CodigoVerificacao;"),
+                    HasSubstr("Campo9=OutrasInformacoes;#-->\r<!--#PARAMETRO:NumeroNfse=7002;CodigoVerificacao=VERI7002;"
+                              "RazaoSocialPrestador=Oficina Ltda;CpfCnpjPrestador=11222333000181;IMunPrestador=123456;"
+                              "EnderecoPrestador=Rua A, 1 Sala 2, Centro, CEP:80000000;EmailPrestador=;"),
+                    testing::EndsWith("Optante Simples Nacional);#-->")));
+  const std::string printed = office.PdfText(57, "7002");
+  EXPECT_THAT(printed, AllOf(HasSubstr("VERI7002"), HasSubstr("Oficina Ltda"), HasSubstr("320,40"), Not(HasSubstr("Padaria"))));
+  ASSERT_TRUE(office.Run(ExportaPDF(11))) << office.Report();
+  EXPECT_EQ(office.PdfText(57, "7002"), printed);
+}
+
+}  // namespace
+}  // namespace test
