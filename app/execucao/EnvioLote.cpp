@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "Base/Segredos.h"
 #include "Base/zunNFSeException.h"
 #include "app/execucao/Execucao.h"
 #include "app/execucao/ExportadorPdf.h"
@@ -77,7 +78,7 @@ class EnvioLote {
       execucao_.Relatar({falha.what()});
       return false;
     }
-    execucao_.ExibirXml(destino);
+    execucao_.ExibirXml(MascararSegredos(destino));
     return !destino.empty();
   }
 
@@ -138,10 +139,11 @@ class EnvioLote {
   }
 
   bool RetornarNFSeSincrono() {
-    if (execucao_.arquivo_resposta.empty()) {
+    if (!execucao_.pedido.PrimeiroEnvio) {
       throw EzunException("Não há resposta de envio síncrono para ler. Consulte a NFSe pelo número do RPS.");
     }
-    resposta_ = platform::ReadText(execucao_.arquivo_resposta);
+    // When the log could not be written, the proxy's result holds the notes too.
+    resposta_ = execucao_.arquivo_resposta.empty() ? resultado_sincrono_ : platform::ReadText(execucao_.arquivo_resposta);
     vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoEnvioSincronoParaCsv(resposta_));
     retorno_ = execucao_.conversor.RetornoEnvioSincrono(resposta_);
     const bool sucesso = !Recusado(resultado_sincrono_) && retorno_.Status == StatusRetorno::kSucesso;

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "Base/Segredos.h"
 #include "Base/zunNFSeException.h"
 #include "app/execucao/CamposDeImpressao.h"
 #include "app/execucao/Textos.h"
@@ -113,7 +114,7 @@ std::string GravadorDeNotas::XmlDoFabricante(const TRetornoNFSe& nota, int64_t i
   constexpr const char* kSimplesNacional =
       "Esta Nota Fiscal não gerou ISS pois a Nota é de operação: Simples Nacional (Prest. Optante Simples Nacional)";
   const TPrestador prestador = execucao_.banco.LerDadosPrestador(id_rps);
-  return (xml_assinado_.empty() ? nota.Xml : xml_assinado_) +
+  return (xml_assinado_.empty() ? nota.Xml : MascararSegredos(xml_assinado_)) +
          BlocosDeCampos({{"NumeroNfse", SomenteNumeros(nota.NumeroNfse)},
                          {"CodigoVerificacao", nota.CodigoVerificacao},
                          {"RazaoSocialPrestador", prestador.RazaoSocial},
