@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include <ranges>
+#include <algorithm>
 
 namespace nfse {
 namespace {
@@ -107,8 +107,9 @@ std::string LeitorDeRetorno::XmlDaNota(Node no) const {
   const std::vector<Node> escolhidos = resposta_.Nos(mapa_["Xml"], no);
   std::string xml = (escolhidos.empty() ? no : escolhidos.front()).Xml();
   if (mapa_["Envoltorio"].empty()) return xml;
-  const std::vector<std::string> nomes = platform::Split(mapa_["Envoltorio"].front(), '/');
-  for (const std::string& nome : std::views::reverse(nomes)) xml = fmt::format("<{0}>{1}</{0}>", nome, xml);
+  std::vector<std::string> nomes = platform::Split(mapa_["Envoltorio"].front(), '/');
+  std::reverse(nomes.begin(), nomes.end());
+  for (const std::string& nome : nomes) xml = fmt::format("<{0}>{1}</{0}>", nome, xml);
   return xml;
 }
 

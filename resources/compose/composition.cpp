@@ -22,8 +22,9 @@ bool IsOwnPath(std::string_view path) {
 
 }  // namespace
 
-Composition::Composition(const Providers& providers, std::string_view key, const Variables& overrides)
-    : providers_(providers) {
+Composition::Composition(const Providers& providers, std::string_view key, const Variables& overrides, int depth)
+    : providers_(providers), depth_(depth) {
+  if (depth > kMaxDepth) throw Error("providers take files from one another in a circle");
   const std::vector<const Provider*> lineage = providers.Lineage(key);
   for (const Provider* provider : lineage) variables_.Define(provider->definitions);
   variables_.Define(overrides);
@@ -111,7 +112,7 @@ const Composition::Layers& Composition::Find(const std::string& path) const {
 
 Composition& Composition::Other(const std::string& key) {
   std::unique_ptr<Composition>& other = others_[key];
-  if (!other) other = std::make_unique<Composition>(providers_, key, variables_);
+  if (!other) other = std::make_unique<Composition>(providers_, key, variables_, depth_ + 1);
   return *other;
 }
 

@@ -13,8 +13,9 @@ namespace nfse::compose {
 
 class Composition {
  public:
-  // `overrides` hold over the lineage's own variables. Throws Error.
-  Composition(const Providers& providers, std::string_view key, const Variables& overrides);
+  // `overrides` hold over the lineage's own variables. `depth` counts the providers that asked for this one's files.
+  // Throws Error.
+  Composition(const Providers& providers, std::string_view key, const Variables& overrides, int depth = 0);
 
   // The files to install, by their path in a provider's folder.
   ByName<std::string> Files();
@@ -35,6 +36,7 @@ class Composition {
   Composition& Other(const std::string& key);
 
   const Providers& providers_;
+  int depth_;
   Variables variables_;
   ByName<Layers> files_;
   ByName<std::unique_ptr<Composition>> others_;

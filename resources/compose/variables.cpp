@@ -73,6 +73,7 @@ class Variables::Expansion {
     if (!arguments.empty()) {
       const std::string& first = arguments.front();
       if (name == "escape") return Escape(first);
+      if (name == "unslash") return first.substr(0, first.find_last_not_of('/') + 1);
       if (name == "upper") return platform::ToUpper(first);
       if (name == "lower") return platform::ToLower(first);
       if (name == "file" && read_file_) return read_file_(first);

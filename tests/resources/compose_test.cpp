@@ -11,27 +11,38 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-// The real base and ABRASF descriptions, with a small schema, and a provider "P" for the municipalities A and B.
+// The real base, a small family "F", and its variant "P" for the municipalities A and B.
 class Compose : public testing::Test {
  protected:
   Compose() {
-    for (const std::string file : {"providers/_base/provider.ini", "providers/ABRASF/provider.ini",
+    for (const std::string file : {"providers/_base/provider.ini",
                                    "ini/nfseConfig.ini", "ini/nfseLocais.ini", "ini/nfseServidores.ini"}) {
       folder_.Write(file, platform::ReadBytes(test::SourcePath("resources/" + file)));
     }
+    folder_.Write("providers/F/provider.ini", R"([Variables]
+Service=http://f
+Id.1=Id="%s"
+Id.0=
+[Files]
+Templates/RecepcionarLoteRps.xml=${Send(RecepcionarLoteRps)}
+Templates/CancelarNfse.xml=${Request(CancelarNfse, ${Message(CancelarNfseEnvio, %s)})}
+Templates/PedidoCancelamento.xml=<Pedido de="${Service}" ${Id(${UsarIdCancelamento})}/>
+Templates/Rps.xml=${Message(Rps, %s%s)}
+Templates/Tomador.xml=<Tomador/>
+)");
     folder_.Write("municipalities.csv", "key,ibge,alias,provider,siafi,table\nA,1,,p,,code\nB,2,,P,,ini\n");
     folder_.Write("providers/_base/Esquemas/_print.txt", "[PrintXml_Config]\nLogo=/Logo\n");
-    folder_.Write("providers/ABRASF/Esquemas/Mapping.txt",
+    folder_.Write("providers/F/Esquemas/Mapping.txt",
                   "[Campos]\nUm=Rps/Um\nDois=Rps/Dois\nDois=Rps/2\n[Velha]\nX=1");
-    folder_.Write("providers/ABRASF/Esquemas/MappingSinc.txt", "@include Mapping.txt\n[Campos]\nSinc=1\n");
-    folder_.Write("providers/ABRASF/Esquemas/nfse.xsd",
+    folder_.Write("providers/F/Esquemas/MappingSinc.txt", "@include Mapping.txt\n[Campos]\nSinc=1\n");
+    folder_.Write("providers/F/Esquemas/nfse.xsd",
                   R"(<xsd:schema xmlns:xsd="http://www.w3.org/2001/XMLSchema" targetNamespace="${Namespace}">)"
                   R"(<xsd:complexType name="tcRps"><xsd:sequence>${Element(Um)}${Element(Dois)}</xsd:sequence>)"
                   R"(</xsd:complexType></xsd:schema>)");
   }
 
   ByName<std::string> With(const std::string& description) {
-    folder_.Write("providers/P/provider.ini", "[Provider]\nFamily=ABRASF\n" + description);
+    folder_.Write("providers/P/provider.ini", "[Provider]\nFamily=F\n" + description);
     return ComposeHostFolder(folder_.Path());
   }
 
@@ -50,13 +61,13 @@ Wrapper=<$1>
 Wrapper.Anular=<x>$2</x>
 Operation.CancelarNfse=Anular
 [Files]
-Templates/Outro.xml=$$${upper(a)}${file(ABRASF/Templates/Rps.xml)}
+Templates/Outro.xml=$$${upper(a)}${file(F/Templates/Rps.xml)}
 )");
   EXPECT_EQ(files["Templates/P/RecepcionarLoteRps.xml"], "<RecepcionarLoteRps>%s</RecepcionarLoteRps>\n");
   EXPECT_EQ(files["Templates/P/CancelarNfse.xml"],
             "<x><![CDATA[<CancelarNfseEnvio xmlns=\"urn:p\">%s</CancelarNfseEnvio>]]></x>\n");
   EXPECT_THAT(files["Templates/P/PedidoCancelamento.xml"], Not(HasSubstr("Id=")));
-  EXPECT_THAT(files["Templates/ABRASF/PedidoCancelamento.xml"], HasSubstr("Id=\"%s\""));
+  EXPECT_THAT(files["Templates/F/PedidoCancelamento.xml"], HasSubstr("Id=\"%s\""));
   EXPECT_EQ(files["Templates/P/Outro.xml"], "$A<Rps xmlns=\"urn:p\">%s%s</Rps>\n");
   EXPECT_FALSE(files.contains("Templates/P/Tomador.xml"));
   EXPECT_FALSE(files.contains("Esquemas/P/_print.txt"));
@@ -80,7 +91,7 @@ text Dois => Duas
 }
 
 TEST_F(Compose, AMunicipalityGetsItsSettingsActionsAndDifferingFiles) {
-  auto files = With("[Variables]\nAction=urn:$1\n[Variables B]\nService=http://b\nAction=http://b/x$1\n");
+  auto files = With("[Variables]\nAction=urn:$1\n[Variables B]\nService=http://b/\nAction=http://b/x$1\n");
   const auto locais = platform::IniFile::FromText(files["nfseLocais.ini"]);
   const auto servers = platform::IniFile::FromText(files["nfseServidoresHom.ini"]);
   EXPECT_EQ(locais.Find("LOCAIS", "B"), "2");
@@ -90,7 +101,7 @@ TEST_F(Compose, AMunicipalityGetsItsSettingsActionsAndDifferingFiles) {
   EXPECT_EQ(locais.Find("B", "SoapActionCancelarNfse"), "xCancelarNfse");
   EXPECT_FALSE(locais.Find("B", "TargetNamespace"));
   EXPECT_EQ(servers.Find("B", "SoapURI"), "http://b");
-  EXPECT_THAT(files["Templates/B/CancelarNfse.xml"], HasSubstr("\"http://b\""));
+  EXPECT_THAT(files["Templates/B/PedidoCancelamento.xml"], HasSubstr("\"http://b/\""));
   EXPECT_FALSE(files.contains("Templates/B/Rps.xml"));
 }
 
@@ -102,6 +113,7 @@ TEST_F(Compose, MistakesStopTheBuildAndSayWhere) {
       {"[Setings]\nIdTag=id", "not understood in section [Setings]"},
       {"[Files]\nTemplates/X.xml=${Nada}", "Templates/X.xml: no variable Nada"},
       {"[Files]\nTemplates/X.xml=${Send(a)", "is not closed"},
+      {"[Files]\nTemplates/X.xml=${file(P/Templates/Rps.xml)}", "in a circle"},
       {"[Variables]\nNamespace=${Namespace}", "refers to itself"},
       {"[Variables]\nNamespce=urn:p", "nothing uses the variable Namespce"},
       {"[Edit Esquemas/*]\ndrop tcRps/Nada", "drop tcRps/Nada: not found"},
