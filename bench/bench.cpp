@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "Dados/zunNFSeDataset.h"
 #include "platform/text/text.h"
 #include "tests/support/folders.h"
 
@@ -63,6 +64,15 @@ std::string Tx2Batch(const std::string& provider, int count) {
                           fmt::format("NumeroRps={}", number));
   }
   return batch;
+}
+
+std::string Tx2ToXml(const std::string& provider, const std::string& tx2_file, std::string_view section) {
+  nfse::TzunNFSeDataSet data;
+  data.SetConfigSection(section);
+  data.SetMappingFileName(test::BuildPath("host/Esquemas/" + provider + "/Mapping.txt"));
+  data.CarregarConfiguracao();
+  data.CarregarArquivoTX2(tx2_file);
+  return data.ObterXml();
 }
 
 }  // namespace bench

@@ -22,5 +22,7 @@ void Compare(std::string_view figure, double target, const Work& work, const Wor
 
 // A provider's example TX2, with its first RPS repeated under the numbers 1 to `count`.
 std::string Tx2Batch(const std::string& provider, int count);
+// The XML of a TX2 file, by that section of the provider's installed mapping file.
+std::string Tx2ToXml(const std::string& provider, const std::string& tx2_file, std::string_view section = "ENVIAR");
 
 }  // namespace bench
