@@ -102,6 +102,14 @@ TEST_F(Trovisk, RepeatsDetailsAndGivesEachRecordItsPage) {
             "Ana: (a de Ana)({{Dono}} de Ana) \fRui: nada \f");
 }
 
+TEST_F(Trovisk, TheShippedLayoutListsItems) {
+  Chamar(trovisk::Exportar, "{{>ModeloNFSe.rtm}}",
+         "<Registro><Itens><Registro><DescricaoItem>Troca de óleo</DescricaoItem><QuantidadeItem>2.000</QuantidadeItem>"
+         "<ValorUnitarioItem>45,5</ValorUnitarioItem><ValorTotalItem>91</ValorTotalItem></Registro></Itens></Registro>",
+         "DiretorioImagens=" + test::SourcePath("resources/Templates/Impressao") + "\n");
+  EXPECT_THAT(test::PdfText(pdf_), HasSubstr("VALOR TOTAL Troca de óleo 2 R$ 45,50 R$ 91,00"));
+}
+
 TEST_F(Trovisk, SaysWhereATemplateIsBrokenAndKeepsTheOldFile) {
   pasta_.Write("saida.pdf", "anterior");
   pasta_.Write("ciclo.rtm", "{{>m.rtm}}");
