@@ -61,6 +61,8 @@ VirtualDisplay::VirtualDisplay() {
   if (number.empty()) throw std::runtime_error("Xvfb did not start");
   setenv("DISPLAY", (":" + platform::Trim(number)).c_str(), 1);
   unsetenv("QT_QPA_PLATFORM");
+  // Otherwise D-Bus tries to start a desktop session on the new display, and leaks a buffer when that fails.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 VirtualDisplay::~VirtualDisplay() {

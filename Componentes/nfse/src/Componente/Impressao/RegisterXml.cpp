@@ -26,7 +26,7 @@ void TzunGerarRegisterXmlNFSeItem::Execute(TzunCustomNFSe& nfse) {
 }
 
 std::string TzunGerarRegisterXmlNFSeItem::ConverterQuebrasDeLinha(TzunCustomNFSe& nfse, const std::string& xml) {
-  std::string marca = nfse.ObterComando("RetornaStringQuebraDeLinha").Executar(nfse);
+  std::string marca = nfse.QuebraDeLinha();
   // A provider without a mark of its own sends a blank for a line break, but a blank that comes back parts two words.
   if (marca.find_first_not_of(" \r\n") == marca.npos) marca.clear();
   const std::vector<std::string> quebras{marca,  "&lt;br /&gt;", "&lt;br&gt;", "<br />", DecodificarEntidadesXml(marca),
