@@ -17,6 +17,7 @@
 #include "Collections/Abrasf/Campos.h"
 #include "Collections/Abrasf/Proxy.h"
 #include "Componente/Comandos/zunSOAPItem.h"
+#include "Componente/zunAssinadorKelvarn.h"
 #include "Componente/zunCustomNFSe.h"
 
 namespace nfse {
@@ -122,6 +123,15 @@ class ComXmlGerado : public Base {
 
 // ---- Web-service calls
 
+// The message is signed as a whole; `kRaiz` is its root.
+template <class Base, Elemento kRaiz>
+class AssinadaPorInteiro : public Base {
+ protected:
+  std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
+    return TzunKelvarn(nfse, kRaiz).Assinar(Base::TratarXmlEnvio(nfse, xml), "vazio");
+  }
+};
+
 // The body goes into a second template, by MontarXmlComTemplate().
 template <class Base, TextoFixo kHomologacao, TextoFixo kProducao = kHomologacao>
 class ComTemplateExterno : public Base {
@@ -186,6 +196,13 @@ template <class Base>
 class SemPreparo : public Base {
  protected:
   std::string PrepararXmlEnvio(TzunCustomNFSe&, const std::string& xml) override { return xml; }
+};
+
+// A send that validates the batch against this schema file.
+template <class Base, TextoFixo kArquivoXsd>
+class ComEsquema : public Base {
+ protected:
+  void ValidarXmlLote(TzunCustomNFSe& nfse, const std::string& xml) override { nfse.ValidarComEsquema(xml, kArquivoXsd); }
 };
 
 // A send, inner or proxy, whose answer has the protocol elsewhere.

@@ -22,14 +22,13 @@ std::string LocalizarMapping(const std::string& arquivo) {
 }
 
 // Moves a CPF into the CNPJ field, behind the letters "CPF". False when the record has no CPF.
-bool MoverCpf(TzunDataSet& dataset, std::string_view campo_cpf, std::string_view campo_cnpj) {
+void MoverCpf(TzunDataSet& dataset, std::string_view campo_cpf, std::string_view campo_cnpj) {
   platform::Field* cpf = dataset.FindField(campo_cpf);
-  if (!cpf || cpf->AsString().empty()) return false;
+  if (!cpf || cpf->AsString().empty()) return;
   dataset.Edit();
   dataset.FieldByName(campo_cnpj).SetAsString("CPF" + cpf->AsString());
   cpf->Clear();
   dataset.Post();
-  return true;
 }
 
 }  // namespace
@@ -55,7 +54,7 @@ void TzunNFSeDataSet::CarregarArquivoTX2(std::string_view arquivo) {
 }
 
 std::string TzunNFSeDataSet::ObterXml() {
-  AjustarCpfGinfes();
+  if (platform::ContainsIgnoreCase(mapping_file_name_, "GINFES")) AjustarCpfGinfes();
   return xsd_->GetXml();
 }
 
@@ -100,9 +99,9 @@ TZunXSDCustomStringField& TzunNFSeDataSet::Campo(std::string_view nome) {
 void TzunNFSeDataSet::AjustarCpfGinfes() {
   TzunDataSet* lote = xsd_->DatasetByName("EnviarLoteRpsEnvio");
   TzunDataSet* rps = xsd_->DatasetByName("Rps");
-  if (!lote || !rps || !platform::ContainsIgnoreCase(mapping_file_name_, "GINFES")) return;
+  if (!lote || !rps) return;
   for (lote->First(); !lote->Eof(); lote->Next()) {
-    if (!MoverCpf(*lote, "Cpf", "Cnpj")) continue;
+    MoverCpf(*lote, "Cpf", "Cnpj");
     for (rps->First(); !rps->Eof(); rps->Next()) MoverCpf(*rps, "CpfPrestador", "CnpjPrestador");
   }
 }

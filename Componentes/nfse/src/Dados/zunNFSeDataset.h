@@ -55,9 +55,11 @@ class TzunNFSeDataSet {
   // Throws EzunNFSeException when there is none.
   TZunXSDCustomStringField& Campo(std::string_view nome);
 
- private:
+  // Moves the issuer's CPF, with "CPF" before it, into the CNPJ fields. ObterXml() does so by itself for a mapping file
+  // whose path holds "GINFES".
   void AjustarCpfGinfes();
 
+ private:
   bool em_edicao_ = false;
   std::unique_ptr<TzunXSDDataset> xsd_;
   std::string mapping_file_name_ = "Mapping.txt";
