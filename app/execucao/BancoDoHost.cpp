@@ -100,7 +100,8 @@ platform::DateTime BancoDoHost::LerDataServidor() {
 }
 
 std::vector<LinhaDoLote> BancoDoHost::LerLinhasDoLote(int64_t lote) {
-  const auto sql = fmt::format("SELECT ID, {} AS NUMERO FROM NFSE_RPS WHERE LOT_NUMEROLOTE = :LOTE", coluna_numero_rps_);
+  const auto sql =
+      fmt::format("SELECT ID, {} AS NUMERO FROM NFSE_RPS WHERE LOT_NUMEROLOTE = :LOTE", coluna_numero_rps_);
   std::vector<LinhaDoLote> linhas;
   for (const db::Row& linha : Conexao().Query(sql, {{"LOTE", lote}})) {
     linhas.push_back({linha.Int("ID"), linha.Text("NUMERO")});
@@ -174,7 +175,8 @@ void BancoDoHost::GravarLogUsuario(const LogUsuario& origem, const std::string& 
 
 std::optional<std::string> BancoDoHost::LerParametro(const std::string& nome) {
   try {
-    const auto saida = ExecutarProcedure("EXECUTE PROCEDURE GETPARAMS(:VAZIO, :VAZIO, :VAZIO, :NOME, :ZERO, :ZERO)", nome);
+    const auto saida =
+        ExecutarProcedure("EXECUTE PROCEDURE GETPARAMS(:VAZIO, :VAZIO, :VAZIO, :NOME, :ZERO, :ZERO)", nome);
     if (saida && !saida->empty()) return saida->front().Text("VALOR");
   } catch (const db::Error&) {
     // The procedure has no output of that name.
@@ -191,7 +193,8 @@ bool BancoDoHost::GravarParametro(const std::string& nome, const std::string& va
 std::optional<std::vector<db::Row>> BancoDoHost::ExecutarProcedure(std::string_view sql, const std::string& nome,
                                                                    const std::string& valor) {
   try {
-    auto saida = Conexao().Query(sql, {{"VAZIO", ""}, {"NOME", platform::ToUpper(nome)}, {"ZERO", "0"}, {"VALOR", valor}});
+    auto saida =
+        Conexao().Query(sql, {{"VAZIO", ""}, {"NOME", platform::ToUpper(nome)}, {"ZERO", "0"}, {"VALOR", valor}});
     Commit();
     return saida;
   } catch (const db::Error&) {

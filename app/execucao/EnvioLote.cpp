@@ -143,7 +143,8 @@ class EnvioLote {
       throw EzunException("Não há resposta de envio síncrono para ler. Consulte a NFSe pelo número do RPS.");
     }
     // When the log could not be written, the proxy's result holds the notes too.
-    resposta_ = execucao_.arquivo_resposta.empty() ? resultado_sincrono_ : platform::ReadText(execucao_.arquivo_resposta);
+    resposta_ =
+        execucao_.arquivo_resposta.empty() ? resultado_sincrono_ : platform::ReadText(execucao_.arquivo_resposta);
     vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoEnvioSincronoParaCsv(resposta_));
     retorno_ = execucao_.conversor.RetornoEnvioSincrono(resposta_);
     const bool sucesso = !Recusado(resultado_sincrono_) && retorno_.Status == StatusRetorno::kSucesso;

@@ -19,8 +19,8 @@ std::string SemZerosAEsquerda(const std::string& numero) {
 }
 
 std::string NaoGravada(const TRetornoNFSe& nota, std::string_view causa) {
-  return fmt::format("NFSe Nº {} (código de verificação {}, RPS Nº {}) não gravada: {}", platform::Trim(nota.NumeroNfse),
-                     nota.CodigoVerificacao, nota.NumeroRps, causa);
+  return fmt::format("NFSe Nº {} (código de verificação {}, RPS Nº {}) não gravada: {}",
+                     platform::Trim(nota.NumeroNfse), nota.CodigoVerificacao, nota.NumeroRps, causa);
 }
 
 }  // namespace

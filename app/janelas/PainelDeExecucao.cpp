@@ -61,7 +61,8 @@ QWidget* PainelDeExecucao::CriarEtapas() {
   auto* grade = Criar<QGridLayout>(grupo);
   for (const QString& legenda : legendas.etapas) {
     const int linha = static_cast<int>(etapas_.size());
-    const Etapa etapa{legenda, CriarComNome<QLabel>("imgEtapa", grupo), CriarComNome<QLabel>("lblEtapa", legenda, grupo)};
+    const Etapa etapa{legenda, CriarComNome<QLabel>("imgEtapa", grupo),
+                      CriarComNome<QLabel>("lblEtapa", legenda, grupo)};
     etapa.imagem->setFixedSize(kLadoDaImagem, kLadoDaImagem);
     etapa.rotulo->setEnabled(false);
     grade->addWidget(etapa.imagem, linha, 0);

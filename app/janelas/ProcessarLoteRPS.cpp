@@ -172,7 +172,8 @@ void TfrmProcessarLoteRPS::ExibirTitulo() {
   const Pedido& pedido = execucao_.pedido;
   std::string titulo = fmt::format("Enviar Lote Nº {} RPS para WebService Prefeitura", execucao_.numero_lote);
   if (pedido.modo == Modo::kCancelamento) titulo = fmt::format("Cancelar NFSe Nº {} na Prefeitura", pedido.NumeroNfse);
-  if (pedido.modo == Modo::kConsulta) titulo = fmt::format("Consultar NFSe com a RPS Nº {} na Prefeitura", pedido.NumeroRps);
+  if (pedido.modo == Modo::kConsulta)
+    titulo = fmt::format("Consultar NFSe com a RPS Nº {} na Prefeitura", pedido.NumeroRps);
   setWindowTitle(ToQString(titulo));
 }
 

@@ -55,8 +55,8 @@ Sections MakeSections(const std::string& key, ByName<std::string> settings, cons
   for (const auto& [name, value] : settings) {
     const auto standard = defaults.find(name);
     if (standard == defaults.end() || standard->second != value) {
- sections.locais += fmt::format("{}={}\n", name, value);
-}
+      sections.locais += fmt::format("{}={}\n", name, value);
+    }
   }
   return sections;
 }

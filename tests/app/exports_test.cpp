@@ -90,7 +90,9 @@ TEST(ProcessarLote, TheStoredParametersOverruleTheHostsSendMode) {
     const char* list;
     const char* extras;
     bool synchronous;
-  } cases[] = {{true, "1", "", false}, {true, "2", "", true}, {false, "", "EnvioSincrono=TRUE", true},
+  } cases[] = {{true, "1", "", false},
+               {true, "2", "", true},
+               {false, "", "EnvioSincrono=TRUE", true},
                {true, "0", "EnvioSincrono=false", false}};
   for (const auto& [flag, list, extras, synchronous] : cases) {
     Office office({.synchronous = synchronous});
@@ -98,7 +100,8 @@ TEST(ProcessarLote, TheStoredParametersOverruleTheHostsSendMode) {
     office.SetParameter("PAR_TX2_XML", extras);
     office.SetParameter("PAR_ENVIO", extras);
     ASSERT_TRUE(office.Run(ProcessarLote(10, {.synchronous = flag}))) << office.Report();
-    EXPECT_EQ(office.Service().Exchanges().at(0).root, synchronous ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
+    EXPECT_EQ(office.Service().Exchanges().at(0).root,
+              synchronous ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
   }
 }
 
@@ -110,7 +113,8 @@ TEST(ProcessarLote, ARejectionIsJournaledWithItsReason) {
 
     const auto reason = AllOf(HasSubstr("Alíquota inválida"), testing::ResultOf(platform::Length, 255));
     if (synchronous) {
-      EXPECT_THAT(office.Journal(), ElementsAre(AllOf(StartsWith(kSent + std::string("Falha envio sincrono:")), reason)));
+      EXPECT_THAT(office.Journal(),
+                  ElementsAre(AllOf(StartsWith(kSent + std::string("Falha envio sincrono:")), reason)));
     } else {
       EXPECT_THAT(office.Journal(),
                   ElementsAre("Processo cancelado.\rNão foi possível enviar o xml para o servidor da prefeitura.",
@@ -133,11 +137,12 @@ TEST(ProcessarLote, ABatchInProcessingIsFetchedLaterWithoutSendingItAgain) {
 
   office.Service().SetInProcessing(false);
   office.Service().RejectNext("E10", "RPS já informado");
-  EXPECT_THAT(office.RunAll({ProcessarLote(10, {.first = false, .synchronous = true}), ProcessarLote(10, {.first = false}),
-                             ProcessarLote(10, {.first = false})}),
+  EXPECT_THAT(office.RunAll({ProcessarLote(10, {.first = false, .synchronous = true}),
+                             ProcessarLote(10, {.first = false}), ProcessarLote(10, {.first = false})}),
               ElementsAre(false, false, true));
-  EXPECT_THAT(office.Journal(), ElementsAre(kSent, HasSubstr("Não há resposta"), kSent,
-                                            AllOf(StartsWith("Falha Retorno:"), HasSubstr("RPS já informado")), kSent, kWhole));
+  EXPECT_THAT(office.Journal(),
+              ElementsAre(kSent, HasSubstr("Não há resposta"), kSent,
+                          AllOf(StartsWith("Falha Retorno:"), HasSubstr("RPS já informado")), kSent, kWhole));
   EXPECT_EQ(office.Number(11), "7002");
   EXPECT_THAT(office.Service().Exchanges(), SizeIs(4));
 }
@@ -224,9 +229,11 @@ TEST(Exports, TheHostGoesOnAfterCallsThatCannotRun) {
   EXPECT_THAT(office.RunAll({CancelarNota(10, ""), ConsultaNFSe(" "), ProcessarLote(10, {.interactive = true}),
                              ExportaPDF(10), ExportaPDF(99), ProcessarLote(99), ProcessarLote(10)}),
               ElementsAre(true, true, false, false, false, false, true));
-  EXPECT_THAT(office.Messages(), AllOf(HasSubstr("NFSe a cancelar"), HasSubstr("RPS a consultar"), HasSubstr("interativo")));
+  EXPECT_THAT(office.Messages(),
+              AllOf(HasSubstr("NFSe a cancelar"), HasSubstr("RPS a consultar"), HasSubstr("interativo")));
   EXPECT_THAT(office.Journal(),
-              ElementsAre(HasSubstr("Lote0.tx2"), "Processo cancelado.\rNão foi possível transformar o arquivo tx2 em xml.", kWhole));
+              ElementsAre(HasSubstr("Lote0.tx2"),
+                          "Processo cancelado.\rNão foi possível transformar o arquivo tx2 em xml.", kWhole));
   EXPECT_THAT(office.Service().Exchanges(), SizeIs(2));
 }
 
@@ -252,10 +259,11 @@ TEST(CancelarNota, RecordsOnlyWhatTheMunicipalityConfirmed) {
   EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
   EXPECT_EQ(office.Rps(11).Text("RET_NFSE_DATA_CANCELAMENTO"), platform::DateTime::Now().IsoDate());
   EXPECT_EQ(office.Service().Last().Value("CodigoCancelamento"), "2");
-  EXPECT_THAT(office.Journal(), ElementsAre(StartsWith("Falha Retorno:"), "NFSe Nº 9999 Cancelamento enviado,",
-                                            "NFSe Nº 7002 Cancelamento enviado,NFSe Nº 7002 Cancelamento retornado,",
-                                            HasSubstr("7001 cancelada na prefeitura, mas o cancelamento não foi gravado"),
-                                            HasSubstr("retornado")));
+  EXPECT_THAT(office.Journal(),
+              ElementsAre(StartsWith("Falha Retorno:"), "NFSe Nº 9999 Cancelamento enviado,",
+                          "NFSe Nº 7002 Cancelamento enviado,NFSe Nº 7002 Cancelamento retornado,",
+                          HasSubstr("7001 cancelada na prefeitura, mas o cancelamento não foi gravado"),
+                          HasSubstr("retornado")));
 }
 
 TEST(ConsultaNFSe, StoresTheNoteWhereExactlyOneRowHasItsRps) {
@@ -317,15 +325,17 @@ TEST(Pdf, ANoteOfTheHostsMakerIsTheSignedBatchWithItsOwnFields) {
              {{"CNPJ", kCnpj}});
   ASSERT_TRUE(office.SendBatch()) << office.Report();
 
-  EXPECT_THAT(office.Rps(11).Text("RET_NFSE_XML"),
-              AllOf(HasSubstr("SignatureValue"), Not(HasSubstr("7001")),
-                    HasSubstr("\r<!--#CAMPOS:Count=9;Campo1=NumeroNfse;Campo2=CodigoVerificacao;"),
-                    HasSubstr("Campo9=OutrasInformacoes;#-->\r<!--#PARAMETRO:NumeroNfse=7002;CodigoVerificacao=VERI7002;"
-                              "RazaoSocialPrestador=Oficina Ltda;CpfCnpjPrestador=11222333000181;IMunPrestador=123456;"
-                              "EnderecoPrestador=Rua A, 1 Sala 2, Centro, CEP:80000000;EmailPrestador=;"),
-                    testing::EndsWith("Optante Simples Nacional);#-->")));
+  EXPECT_THAT(
+      office.Rps(11).Text("RET_NFSE_XML"),
+      AllOf(HasSubstr("SignatureValue"), Not(HasSubstr("7001")),
+            HasSubstr("\r<!--#CAMPOS:Count=9;Campo1=NumeroNfse;Campo2=CodigoVerificacao;"),
+            HasSubstr("Campo9=OutrasInformacoes;#-->\r<!--#PARAMETRO:NumeroNfse=7002;CodigoVerificacao=VERI7002;"
+                      "RazaoSocialPrestador=Oficina Ltda;CpfCnpjPrestador=11222333000181;IMunPrestador=123456;"
+                      "EnderecoPrestador=Rua A, 1 Sala 2, Centro, CEP:80000000;EmailPrestador=;"),
+            testing::EndsWith("Optante Simples Nacional);#-->")));
   const std::string printed = office.PdfText(57, "7002");
-  EXPECT_THAT(printed, AllOf(HasSubstr("VERI7002"), HasSubstr("Oficina Ltda"), HasSubstr("320,40"), Not(HasSubstr("Padaria"))));
+  EXPECT_THAT(printed,
+              AllOf(HasSubstr("VERI7002"), HasSubstr("Oficina Ltda"), HasSubstr("320,40"), Not(HasSubstr("Padaria"))));
   ASSERT_TRUE(office.Run(ExportaPDF(11))) << office.Report();
   EXPECT_EQ(office.PdfText(57, "7002"), printed);
 }

@@ -14,9 +14,12 @@ namespace test {
 using std::to_string;
 
 Call ProcessarLote(int id, const Send& send) {
-  return {"ProcessarLote",       to_string(id),
-          to_string(kUser),      "1",
-          to_string(send.first), to_string(send.synchronous),
+  return {"ProcessarLote",
+          to_string(id),
+          to_string(kUser),
+          "1",
+          to_string(send.first),
+          to_string(send.synchronous),
           to_string(send.interactive)};
 }
 

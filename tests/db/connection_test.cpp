@@ -59,8 +59,9 @@ TEST_F(DatabaseTest, ValuesAreBoundAndComeBack) {
                    {{"ID", 1}, {"DATA", DateTime{2024, 2, 29, 10}}, {"XML", Null()}});
 
   const Row row = database
-                      .Query("SELECT E.*, RET_NFSE_DATA_EMISSAO D, RET_NFSE_XML X, ':ID' L, 57.00 N "
-                             "FROM DADOS_EMPRESA E, NFSE_RPS")
+                      .Query(
+                          "SELECT E.*, RET_NFSE_DATA_EMISSAO D, RET_NFSE_XML X, ':ID' L, 57.00 N "
+                          "FROM DADOS_EMPRESA E, NFSE_RPS")
                       .at(0);
   EXPECT_EQ(row.Int("ID"), -3);
   EXPECT_EQ(row.Text("BINARIO_EXT"), "'); DROP --:ID");

@@ -169,8 +169,9 @@ TEST_F(Janelas, AnInteractiveSendIsChosenStartedAndClosedByTheUser) {
   EXPECT_TRUE(ProcessarLote(10, test::kUser, 1, true, true, true, host.winId())) << office_.Report();
 
   EXPECT_EQ(platform::IniFile("nfseConfig.ini").ReadString("NFSE", "NomeCertificado", ""), test::kCertificateName);
-  EXPECT_THAT(office_.Journal(), ElementsAre(HasSubstr("Exportado"), R"(Parametro: "PAR_NFSE_ENVIO" alterado de "" para "1".)",
-                                             R"(Parametro: "PAR_ENVIO" alterado.)"));
+  EXPECT_THAT(office_.Journal(),
+              ElementsAre(HasSubstr("Exportado"), R"(Parametro: "PAR_NFSE_ENVIO" alterado de "" para "1".)",
+                          R"(Parametro: "PAR_ENVIO" alterado.)"));
   EXPECT_EQ(office_.Sql("SELECT VALOR FROM PARAMETRO WHERE NOME = 'PAR_ENVIO'").at(0).Text("VALOR"), "Senha=segredo");
 }
 
@@ -211,7 +212,8 @@ TEST_F(Janelas, ACancelledDownloadLeavesNoFile) {
   const test::Server portal(test::Municipality::Authority(),
                             [](const test::HttpRequest&) { return test::Reply{.body = "%PDF", .stall = 60s}; });
   office_.SetConfig("MarcadorSimpliss", portal.Url());
-  office_.Sql("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = '1', RET_NFSE_XML = :XML", {{"XML", "<link>" + portal.Url() + "/1</link>"}});
+  office_.Sql("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = '1', RET_NFSE_XML = :XML",
+              {{"XML", "<link>" + portal.Url() + "/1</link>"}});
   When([] { return Find("frmDownloadNFSe"); },
        [] {
          Photograph(Find("frmDownloadNFSe"), "download");

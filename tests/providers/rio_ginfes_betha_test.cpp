@@ -42,7 +42,8 @@ TEST(BatchInProcessing, IsToldFromARejectionByTheProvidersCode) {
 
 TEST(Ginfes, WrapsEachRequestForItsEnvironment) {
   Rig rig("GINFES");
-  for (const auto& [environment, mark] : {std::pair{nfse::akProducao, "producao"}, {nfse::akHomologacao, "homologacao"}}) {
+  for (const auto& [environment, mark] :
+       {std::pair{nfse::akProducao, "producao"}, {nfse::akHomologacao, "homologacao"}}) {
     rig.nfse.SetAmbiente(environment);
     rig.proxy.ConsultarLote("1", "");
     EXPECT_THAT(rig.Service().Last().http.body, HasSubstr(mark));

@@ -15,8 +15,8 @@ using testing::Not;
 class Compose : public testing::Test {
  protected:
   Compose() {
-    for (const std::string file : {"providers/_base/provider.ini",
-                                   "ini/nfseConfig.ini", "ini/nfseLocais.ini", "ini/nfseServidores.ini"}) {
+    for (const std::string file :
+         {"providers/_base/provider.ini", "ini/nfseConfig.ini", "ini/nfseLocais.ini", "ini/nfseServidores.ini"}) {
       folder_.Write(file, platform::ReadBytes(test::SourcePath("resources/" + file)));
     }
     folder_.Write("providers/F/provider.ini", R"([Variables]
@@ -32,8 +32,7 @@ Templates/Tomador.xml=<Tomador/>
 )");
     folder_.Write("municipalities.csv", "key,ibge,alias,provider,siafi,table\nA,1,,p,,code\nB,2,,P,,ini\n");
     folder_.Write("providers/_base/Esquemas/_print.txt", "[PrintXml_Config]\nLogo=/Logo\n");
-    folder_.Write("providers/F/Esquemas/Mapping.txt",
-                  "[Campos]\nUm=Rps/Um\nDois=Rps/Dois\nDois=Rps/2\n[Velha]\nX=1");
+    folder_.Write("providers/F/Esquemas/Mapping.txt", "[Campos]\nUm=Rps/Um\nDois=Rps/Dois\nDois=Rps/2\n[Velha]\nX=1");
     folder_.Write("providers/F/Esquemas/MappingSinc.txt", "@include Mapping.txt\n[Campos]\nSinc=1\n");
     folder_.Write("providers/F/Esquemas/nfse.xsd",
                   R"(<xsd:schema xmlns:xsd="http://www.w3.org/2001/XMLSchema" targetNamespace="${Namespace}">)"

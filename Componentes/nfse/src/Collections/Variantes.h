@@ -202,7 +202,9 @@ class SemPreparo : public Base {
 template <class Base, TextoFixo kArquivoXsd>
 class ComEsquema : public Base {
  protected:
-  void ValidarXmlLote(TzunCustomNFSe& nfse, const std::string& xml) override { nfse.ValidarComEsquema(xml, kArquivoXsd); }
+  void ValidarXmlLote(TzunCustomNFSe& nfse, const std::string& xml) override {
+    nfse.ValidarComEsquema(xml, kArquivoXsd);
+  }
 };
 
 // A send, inner or proxy, whose answer has the protocol elsewhere.

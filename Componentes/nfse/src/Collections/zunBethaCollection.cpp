@@ -1,4 +1,5 @@
-// The provider "BETHA": ABRASF 1.0 as plain SOAP bodies whose inner elements have no namespace, with notes in ComplNfse.
+// The provider "BETHA": ABRASF 1.0 as plain SOAP bodies whose inner elements have no namespace, with notes in
+// ComplNfse.
 
 #include "Collections/zunAbrasfCollection.h"
 

@@ -46,12 +46,14 @@ void TzunGinfesCollection::RegistrarComandos() {
   Substituir<TzunAssinar_ProxyNFSe_Kelvarn>("AssinarXML");
   Substituir<TzunEnviarLoteRpsGinfes>("EnviarLoteRPS");
   Substituir<TzunConsultarSituacaoLoteRpsGinfes<
-      AssinadaPorInteiro<TzunConsultarSituacaoLoteRpsAbrasf, kConsultarSituacaoLoteRpsEnvio>>>("ConsultarSituacaoLoteRPS");
+      AssinadaPorInteiro<TzunConsultarSituacaoLoteRpsAbrasf, kConsultarSituacaoLoteRpsEnvio>>>(
+      "ConsultarSituacaoLoteRPS");
   Substituir<TzunConsultarLoteRpsGinfes<AssinadaPorInteiro<TzunConsultarLoteRpsAbrasf, kConsultarLoteRpsEnvio>>>(
       "ConsultarLoteRPS");
   Substituir<TzunConsultarNFSePorRpsGinfes<AssinadaPorInteiro<TzunConsultarNFSePorRpsAbrasf, kConsultarNfseRpsEnvio>>>(
       "ConsultarNFSePorRPS");
-  Substituir<TzunConsultarNFSeGinfes<AssinadaPorInteiro<TzunConsultarNFSeAbrasf, kConsultarNfseEnvio>>>("ConsultarNFSe");
+  Substituir<TzunConsultarNFSeGinfes<AssinadaPorInteiro<TzunConsultarNFSeAbrasf, kConsultarNfseEnvio>>>(
+      "ConsultarNFSe");
   Substituir<ChamadaGinfes<AssinadaPorInteiro<TzunCancelarNFSeGinfes, kCancelarNfseEnvio>, "CancelarNfseEnvHom.xml",
                            "CancelarNfseEnvProd.xml">>("CancelarNFSe");
   Substituir<QuebraDeLinha<"\r\n">>("RetornaStringQuebraDeLinha");
