@@ -40,8 +40,8 @@ std::string Echoed(const std::string& place, const Note& note, const CannedValue
   const bool whole = place.starts_with('*');
   const xml::Document batch = xml::Document::TryParse(values.last_batch).value_or(xml::Document());
   for (const xml::Node source : {rps.Top(), values.request, batch.Top()}) {
-    const xml::Node found = At(source, place.substr(whole ? 1 : 0));
-    if (found) return whole ? PlainContent(found) : xml::Escape(found.Text());
+    std::string value = whole ? PlainContent(At(source, place.substr(1))) : xml::Escape(TextAt(source, place));
+    if (!value.empty()) return value;
   }
   return {};
 }

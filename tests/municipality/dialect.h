@@ -2,7 +2,8 @@
 // Every member has the ABRASF default, so a dialect states only what differs.
 //
 // A *path* names a value by local names, each step at any depth: "Tomador/RazaoSocial". The last step may be an
-// attribute ("LoteRps/@Id"), and "|" separates alternatives, of which the first that is found counts.
+// attribute ("LoteRps/@Id"), and "|" separates alternatives, of which the first that is found counts. Where a path
+// gives a value, it may also be "=" and an XPath expression: "=substring-before(Nome, '|')".
 #pragma once
 
 #include <optional>
@@ -24,6 +25,9 @@ struct Operation {
   // The local name of the request message's root, with "|" between alternatives. The message is the first element of
   // that name, be it inline, escaped, in CDATA or in a form field.
   std::string root;
+  // Where operations share a root: a path that has a value in this one's requests. It is preferred to the others, and
+  // then one whose `action` fits.
+  std::string when;
   // The path of what the request asks for: the protocol, the RPS number or the note's number.
   std::string key;
 
@@ -60,6 +64,8 @@ struct Dialect {
   Model model = Model::kAbrasf1;
   // Whether an "EnviarLoteRpsEnvio" is answered with the notes instead of a protocol.
   bool synchronous = false;
+  // Whether a POST without a client certificate gets status 403.
+  bool demands_certificate = true;
 
   // The published schema of every request and answer, relative to the folder of published schemas.
   std::string schema;

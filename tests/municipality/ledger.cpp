@@ -37,7 +37,7 @@ Outcome Ledger::Issue(platform::xml::Node batch, const RpsPaths& paths) {
   std::set<std::pair<std::string, std::string>> taken;
   for (const Note& note : notes_) taken.emplace(note.rps_number, note.rps_series);
 
-  const std::string batch_number = At(batch, "NumeroLote").Text();
+  const std::string batch_number = TextAt(batch, "NumeroLote");
   Outcome outcome;
   for (const platform::xml::Node record : AllAt(batch, paths.record)) {
     const std::string number = std::to_string(kFirstNote + notes_.size() + outcome.notes.size());
@@ -45,10 +45,10 @@ Outcome Ledger::Issue(platform::xml::Node batch, const RpsPaths& paths) {
                                                        .verification_code = "VERI" + number,
                                                        .protocol = std::to_string(kFirstProtocol + batches_),
                                                        .issued_at = platform::DateTime::Now().IsoDateTime(),
-                                                       .rps_number = At(record, paths.number).Text(),
-                                                       .rps_series = At(record, paths.series).Text(),
-                                                       .taker = At(record, paths.taker).Text(),
-                                                       .amount = At(record, paths.amount).Text(),
+                                                       .rps_number = TextAt(record, paths.number),
+                                                       .rps_series = TextAt(record, paths.series),
+                                                       .taker = TextAt(record, paths.taker),
+                                                       .amount = TextAt(record, paths.amount),
                                                        .batch_number = batch_number,
                                                        .rps = record.Xml()});
     if (!note.rps_number.empty() && !taken.emplace(note.rps_number, note.rps_series).second) {

@@ -53,16 +53,28 @@ std::string Edited(std::string text, const Edits& edits) {
   return text;
 }
 
+std::string TextIn(const std::string& text, std::string_view path) {
+  const auto document = xml::Document::TryParse(text);
+  return document ? TextAt(document->Top(), path) : "";
+}
+
+// How well an operation suits a request; 0 for not at all.
+int Fit(const Operation& operation, const Exchange& exchange) {
+  if (!platform::Contains("|" + operation.root + "|", "|" + exchange.root + "|")) return 0;
+  if (operation.when.empty()) return operation.action == exchange.action ? 2 : 1;
+  const std::string value = exchange.Value(operation.when) + exchange.OuterValue(operation.when);
+  return platform::ReplaceAll(value, "false", "").empty() ? 0 : 3;
+}
+
 void Append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
   lines.insert(lines.end(), more.begin(), more.end());
 }
 
 }  // namespace
 
-std::string Exchange::Value(std::string_view path) const {
-  const auto document = xml::Document::TryParse(message);
-  return document ? At(document->Top(), path).Text() : "";
-}
+std::string Exchange::Value(std::string_view path) const { return TextIn(message, path); }
+
+std::string Exchange::OuterValue(std::string_view path) const { return TextIn(carrier, path); }
 
 class Municipality::Service {
  public:
@@ -73,6 +85,10 @@ class Municipality::Service {
     if (request.method == "GET") return Download(request.path);
     Exchange& exchange = exchanges.emplace_back(
         Exchange{.http = request, .action = platform::ReplaceAll(request.Header("SOAPAction"), "\"", "")});
+    if (options.dialect.demands_certificate && !request.has_certificate) {
+      exchange.faults.emplace_back("The client showed no certificate");
+      return {.body = "Certificate required", .status = 403, .content_type = "text/plain"};
+    }
     std::optional<Scripted> step;
     if (!script.empty()) {
       step = std::move(script.front());
@@ -127,15 +143,14 @@ class Municipality::Service {
       return std::nullopt;
     }
     exchange.message = found->message;
+    exchange.carrier = found->carrier;
     exchange.form = found->form;
     exchange.root = xml::Document::Parse(found->message).Root().LocalName();
 
-    // Where operations share a root, the SOAP action tells them apart.
-    const Route* route = nullptr;
-    for (const Route& each : routes) {
-      if (!platform::Contains("|" + each.operation.root + "|", "|" + exchange.root + "|")) continue;
-      if (!route || (route->operation.action != exchange.action && each.operation.action == exchange.action))
-        route = &each;
+    const auto route = std::ranges::max_element(routes, {}, [&](const Route& each) { return Fit(each.operation, exchange); });
+    if (Fit(route->operation, exchange) == 0) {
+      exchange.faults.push_back("No operation fits this " + exchange.root);
+      return std::nullopt;
     }
     exchange.kind = route->kind;
     return Call{*route, found->soap_namespace, Check(route->operation, *found, exchange)};
@@ -172,7 +187,7 @@ class Municipality::Service {
   }
 
   Outcome Decide(const Route& route, xml::Node message) {
-    const std::string key = At(message, route.operation.key).Text();
+    const std::string key = TextAt(message, route.operation.key);
     switch (route.kind) {
       case Kind::kSend:
         return ledger.Issue(message, options.dialect.rps);
@@ -186,7 +201,7 @@ class Municipality::Service {
         return outcome;
       }
       case Kind::kByRps:
-        return ledger.ByRps(key, At(message, "IdentificacaoRps/Serie").Text());
+        return ledger.ByRps(key, TextAt(message, "IdentificacaoRps/Serie"));
       case Kind::kByNumber:
         return ledger.ByNumber(key);
       case Kind::kCancel:

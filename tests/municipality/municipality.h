@@ -24,6 +24,7 @@ struct Exchange {
   Kind kind = Kind::kOther;
   std::string root;     // The message's root; empty when none was found.
   std::string message;  // UTF-8, out of its envelope.
+  std::string carrier;  // UTF-8: the envelope, or the form field.
   Form form = Form::kInline;
   // The element that each verified signature covers, as {"InfRps", "InfRps", "LoteRps"}.
   std::vector<std::string> signatures;
@@ -33,6 +34,8 @@ struct Exchange {
 
   // The message's value at a path (see dialect.h); empty when absent.
   std::string Value(std::string_view path) const;
+  // The same for what carried the message: credentials in the envelope, say.
+  std::string OuterValue(std::string_view path) const;
 };
 
 class Municipality {

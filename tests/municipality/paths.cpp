@@ -25,6 +25,10 @@ Node At(Node from, std::string_view path) {
   return nodes.empty() ? Node() : nodes.front();
 }
 
+std::string TextAt(Node from, std::string_view path) {
+  return path.starts_with('=') ? from.Value(path.substr(1)).value_or("") : At(from, path).Text();
+}
+
 std::string PlainContent(Node element) {
   const std::vector<Node> children = element.Elements();
   if (children.empty()) return platform::xml::Escape(element.Text());

@@ -42,7 +42,8 @@ HttpRequest Read(const httplib::Request& in) {
                       .path = in.target,
                       .headers = {in.headers.begin(), in.headers.end()},
                       .body = in.body,
-                      .fields = {in.params.begin(), in.params.end()}};
+                      .fields = {in.params.begin(), in.params.end()},
+.has_certificate = SSL_get0_peer_certificate(in.ssl) != nullptr};
   for (const auto& [name, part] : in.files) request.fields[name] = part.content;
   return request;
 }
@@ -78,11 +79,7 @@ Server::Server(const Pki& pki, std::function<Reply(const HttpRequest&)> handler)
   httplib::SSLServer& server = listener_->server;
   if (!server.is_valid()) throw std::runtime_error("Cannot load the server's certificate, key or client authority");
   const auto serve = [this, handler = std::move(handler)](const httplib::Request& in, httplib::Response& out) {
-    const HttpRequest request = Read(in);
-    const bool allowed = request.method == "GET" || SSL_get0_peer_certificate(in.ssl);
-    listener_->Write(
-        allowed ? handler(request) : Reply{.body = "Certificate required", .status = 403, .content_type = "text/plain"},
-        in, out);
+    listener_->Write(handler(Read(in)), in, out);
   };
   server.Get(".*", serve).Post(".*", serve).set_keep_alive_max_count(1).set_tcp_nodelay(true);
   // The default, SO_REUSEPORT, would let two test programs share a port.

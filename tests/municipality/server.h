@@ -1,7 +1,7 @@
 // A loopback HTTPS server on a port that the system picks. It knows nothing of invoices.
 //
-// A POST needs a client certificate of the authority that issued its own, and gets status 403 without one; a GET is
-// public.
+// It asks every client for a certificate, and ends the handshake with one whose certificate is of another authority
+// than its own.
 #pragma once
 
 #include <chrono>
@@ -21,6 +21,7 @@ struct HttpRequest {
   std::map<std::string, std::string, platform::LessIgnoreCase> headers;
   std::string body;                           // The bytes as they came; empty for a multipart form.
   std::map<std::string, std::string> fields;  // Of a form, files included.
+  bool has_certificate = false;
 
   // Empty when absent.
   std::string Header(const std::string& name) const;

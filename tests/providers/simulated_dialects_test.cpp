@@ -1,6 +1,8 @@
 // The simulated municipality's other dialects, on which the providers' tests rely.
 #include <gmock/gmock.h>
 
+#include "brunex/zunBrunex.h"
+#include "pellox/Pellox.h"
 #include "tests/providers/rig/rig.h"
 
 namespace test {
@@ -49,6 +51,23 @@ TEST(SimulatedDialects, AnswersWithTypesInASecondNamespaceAreValid) {
   rig.proxy.ConsultarNFSePorRPS("1", "NF", "1", "");
   rig.proxy.ConsultarNFSePorRPS("9", "NF", "1", "");
   EXPECT_THAT(rig.Service().Faults(), IsEmpty());
+}
+
+TEST(SimulatedDialects, FormsAndPlainPostsGetABareAnswerFromTheOperationThatFits) {
+  Rig rig({.provider = "ABRASF",
+           .service = {.demands_certificate = false, .rps = {.record = "nf", .number = "=substring-before(., '|')"},
+                       .send = {.root = "nfse", .answer = "<ok>{{$number}} {{$rps}} {{nome}}</ok>"},
+                       .cancel = {.root = "nfse", .when = "situacao", .key = "numero", .answer = "<cancelada/>"}}});
+  nfse::Pellox form;
+  form.AdicionarCampo("login", "empresa");
+  form.AdicionarConteudo("f1", "nota.xml", "plain/text",
+                         "<?xml version='1.0' encoding='iso-8859-1'?><nfse><nf>5|<nome>Jos\xE9</nome></nf></nfse>");
+  EXPECT_THAT(form.Postar(rig.Service().Url()), testing::EndsWith("?><ok>7001 5 José</ok>"));
+  EXPECT_EQ(rig.Service().Last().http.fields.at("login"), "empresa");
+
+  const std::string order = "<nfse><numero>7001</numero><situacao>C</situacao></nfse>";
+  EXPECT_THAT(rig.nfse.ObterBrunex().RequisicaoHttp("POST", rig.Service().Url(), order, 0), testing::EndsWith("?><cancelada/>"));
+  EXPECT_NE(rig.Service().Notes().at(0).cancelled_at, "");
 }
 
 }  // namespace

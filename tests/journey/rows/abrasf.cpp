@@ -4,26 +4,31 @@
 namespace test {
 namespace {
 
+std::string Action(const char* operation) { return std::string("http://nfse.abrasf.org.br/") + operation; }
+
+Dialect Service(Dialect model, Operation send) {
+  model.send = std::move(send);
+  model.batch = {.action = Action("ConsultarLoteRps")};
+  model.by_rps = {.action = Action("ConsultarNfsePorRps")};
+  model.cancel = {.action = Action("CancelarNfse"), .signatures = 1};
+  return model;
+}
+
+// Through the proxy, version 1.0 signs the batch alone.
 const Row kAbrasf{{
     .provider = "ABRASF",
-    .service = {.schema = "ABRASF/nfse.xsd", .send = {.signatures = 1}, .cancel = {.signatures = 1}},
+    .service = Service(Abrasf1(), {.action = Action("RecepcionarLoteRps"), .signatures = 1}),
 }};
 
 const Row kAbrasf22{{
     .provider = "ABRASF22",
-    .service = {.model = Model::kAbrasf2,
-                .schema = "ABRASF22/nfse_v2_02.xsd",
-                .send = {.signatures = 3},
-                .cancel = {.signatures = 1}},
+    .service = Service(Abrasf2(), {.action = Action("RecepcionarLoteRps"), .signatures = 3}),
 }};
 
 const Row kAbrasf22Sync{{
     .provider = "ABRASF22",
     .synchronous = true,
-    .service = {.model = Model::kAbrasf2,
-                .schema = "ABRASF22/nfse_v2_02.xsd",
-                .send = {.root = "GerarNfseEnvio", .signatures = 1},
-                .cancel = {.signatures = 1}},
+    .service = Service(Abrasf2(), {.root = "GerarNfseEnvio", .action = Action("GerarNfse"), .signatures = 1}),
 }};
 
 }  // namespace

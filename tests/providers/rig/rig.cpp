@@ -40,7 +40,7 @@ std::string Rig::Run(std::string_view alias, nfse::ValoresDeParametros parameter
 }
 
 std::string ValueAt(std::string_view xml, std::string_view path) {
-  return At(platform::xml::Document::Parse(xml).Top(), path).Text();
+  return TextAt(platform::xml::Document::Parse(xml).Top(), path);
 }
 
 }  // namespace test

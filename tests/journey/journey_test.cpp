@@ -1,0 +1,259 @@
+// Every provider's example batch, through the exported functions and with the installed files, from the TX2 file to
+// the cancelled note. The rows are in rows/.
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "Base/Municipios.h"
+#include "Base/zunNFSeUtils.h"
+#include "tests/application/application.h"
+#include "tests/journey/rows/set_up.h"
+#include "tests/municipality/canned_answer.h"
+#include "tests/municipality/paths.h"
+
+namespace test {
+
+void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
+
+namespace {
+
+using platform::xml::Document;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr int kBatch = 1;
+// The NFSE_RPS row of the batch's first RPS; the others follow it.
+constexpr int kFirstRow = 10;
+constexpr char kDownloadedPdf[] = "%PDF-1.4 as the municipality renders it";
+
+// Only the letters, digits and commas, in capitals: a PDF may break lines and group digits as it likes.
+std::string Essence(std::string_view text) {
+  std::string essence = platform::ToUpper(platform::RemoveAccents(text));
+  std::erase_if(essence, [](char c) { return c != ',' && (c < '0' || c > '9') && (c < 'A' || c > 'Z'); });
+  return essence;
+}
+
+// 1500.5 and 1.500,50 both give 1500,50.
+std::string InReais(std::string amount) {
+  if (platform::Contains(amount, ",")) amount = platform::ReplaceAll(platform::ReplaceAll(amount, ".", ""), ",", ".");
+  return platform::ReplaceAll(fmt::format("{:.2f}", platform::ParseDouble(amount).value_or(-1)), ".", ",");
+}
+
+std::vector<std::string> SecretsOf(const Journey& journey) {
+  std::vector<std::string> secrets = journey.secrets;
+  secrets.emplace_back(kCertificatePassword);
+  for (const std::string& entry : platform::Split(journey.extras, ';')) {
+    const std::string name = platform::ReplaceAll(entry.substr(0, entry.find('=')), "\"", "");
+    for (const char* word : {"senha", "password", "token", "chave"}) {
+      const std::string value = platform::ContainsIgnoreCase(name, word) ? nfse::LerParametroExtra(journey.extras, name) : "";
+      if (!value.empty()) secrets.push_back(value);
+    }
+  }
+  return secrets;
+}
+
+HostOptions StrictOptions(const Journey& journey) {
+  HostOptions options = HostOptionsOf(journey);
+  Dialect& dialect = options.dialect;
+  for (Operation* operation : {&dialect.send, &dialect.situation, &dialect.batch, &dialect.by_rps, &dialect.by_number, &dialect.cancel}) {
+    if (!operation->signatures) operation->signatures = 0;
+  }
+  return options;
+}
+
+class JourneyTest : public testing::TestWithParam<Journey> {
+ protected:
+  void SetUp() override {
+    ApplySettings(row_, app_);
+    for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) app_.SetParameter(name, row_.extras);
+    app_.AddBatch(kBatch, platform::ReadBytes(ExampleOf(row_)), {{.id = kFirstRow, .number = 0}});
+    if (row_.downloads_pdf) service_.Publish("/pdf", kDownloadedPdf);
+  }
+
+  void TearDown() override {
+    if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
+    if (const char* folder = std::getenv("NFSE_KEEP")) {
+      namespace fs = std::filesystem;
+      const fs::path copy = fs::path(folder) / row_.name;
+      fs::remove_all(copy);
+      fs::create_directories(copy);
+      fs::copy(app_.Path(), copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+  }
+
+  void SendAndBeRejected() {
+    service_.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+    EXPECT_FALSE(Run({SendCall()}).at(0)) << "A rejected batch was reported as issued";
+    const std::vector<Exchange> exchanges = service_.Exchanges();
+    const auto send = std::ranges::find(exchanges, Kind::kSend, &Exchange::kind);
+    ASSERT_TRUE(send != exchanges.end()) << "No batch reached the municipality";
+    ASSERT_THAT(service_.Faults(), IsEmpty());
+    EXPECT_THAT(Journal(), HasSubstr("Lote recusado pelo fisco"));
+    EXPECT_EQ(Column(0, "RET_PROTOCOLO_ASSINCRONO"), "");
+    EXPECT_EQ(Column(0, "RET_NFSE_NUMERO"), "");
+    batch_ = send->message;
+  }
+
+  // Now that the batch has been seen, the database gets a row for each of its RPS.
+  void AddRows() {
+    const Document batch = Document::Parse(batch_);
+    int id = kFirstRow;
+    for (const platform::xml::Node rps : AllAt(batch.Top(), row_.service.rps.record)) {
+      app_.Sql(fmt::format("UPDATE OR INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO) VALUES ({}, {}, {})", id++, kBatch,
+                           platform::ParseInt(TextAt(rps, row_.service.rps.number)).value_or(0)));
+    }
+  }
+
+  void SendAndBeAccepted() {
+    EXPECT_EQ(Run({SendCall()}).at(0), row_.refuses_printing.empty()) << "The result of ProcessarLote";
+    notes_ = service_.Notes();
+    ASSERT_THAT(notes_, Not(IsEmpty())) << "The municipality issued no note";
+    EXPECT_THAT(Journal(), HasSubstr(row_.refuses_printing));
+    if (!row_.synchronous) {
+      EXPECT_NE(Column(0, "RET_PROTOCOLO_ASSINCRONO"), "");
+    }
+    for (size_t i = 0; i < notes_.size(); ++i) {
+      ExpectStored(i);
+      if (row_.refuses_printing.empty()) ExpectPdf(i);
+    }
+  }
+
+  // The last note is forgotten and fetched again; its PDF is then made from what was stored.
+  void ConsultAndExport() {
+    const size_t last = notes_.size() - 1;
+    const int id = kFirstRow + static_cast<int>(last);
+    if (row_.refuses_consultation.empty()) {
+      app_.Sql(fmt::format("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = NULL, RET_NFSE_XML = NULL WHERE ID = {}", id));
+    }
+    platform::RemoveFile(PdfPath(last));
+    const std::string& number = notes_[last].rps_number;
+    const bool exported = Run({ConsultaNFSe(number.empty() ? "1" : number), ExportaPDF(id)}).at(1);
+    EXPECT_THAT(Journal(), HasSubstr(row_.refuses_consultation));
+    ExpectStored(last);
+    EXPECT_EQ(exported, row_.refuses_printing.empty()) << "The result of ExportaPDF";
+    if (exported) ExpectPdf(last);
+  }
+
+  void Cancel() {
+    const Call call = CancelarNota(kFirstRow, Filled(row_.cancel_key, 0), IbgeCode());
+    const bool offered = row_.refuses_cancellation.empty();
+    service_.RejectNext(Kind::kCancel, "E45", "Prazo de cancelamento vencido");
+    Run({call});
+    EXPECT_THAT(Journal(), HasSubstr(offered ? "Prazo de cancelamento vencido" : row_.refuses_cancellation));
+    ASSERT_EQ(Column(0, "RET_NFSE_DATA_CANCELAMENTO"), "") << "A refused cancellation was recorded";
+    if (!offered) return;
+
+    Run({call});
+    EXPECT_NE(service_.Notes().at(0).cancelled_at, "") << "The municipality did not cancel the note";
+    EXPECT_NE(Column(0, "RET_NFSE_DATA_CANCELAMENTO"), "") << "The cancellation was not recorded";
+  }
+
+  void ExpectNoSecrets() {
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"the journal", Journal()}, {"the error log", app_.ErrorLog()}, {"a message", messages_}};
+    for (const std::string& log : app_.Logs()) texts.emplace_back(log, platform::ReadText(log));
+    for (std::string secret : SecretsOf(row_)) {
+      // As it is, as a value, and as a value of an escaped message.
+      for (int escapes = 0; escapes < 3; ++escapes, secret = platform::xml::Escape(secret)) {
+        for (const auto& [where, text] : texts) EXPECT_FALSE(platform::Contains(text, secret)) << secret << " is in " << where;
+      }
+    }
+  }
+
+  const Journey& row_ = GetParam();
+  Application app_{StrictOptions(row_)};
+  Municipality& service_ = app_.Service();
+
+ private:
+  Call SendCall() const { return ProcessarLote(kFirstRow, {.synchronous = row_.synchronous}); }
+
+  std::vector<bool> Run(const std::vector<Call>& calls) {
+    std::vector<bool> results = app_.RunAll(calls);
+    messages_ += app_.Messages();
+    return results;
+  }
+
+  std::string Journal() { return platform::Join(app_.Journal(), "\n"); }
+  std::string Column(size_t note, const char* name) { return app_.Rps(kFirstRow + static_cast<int>(note)).Text(name); }
+  std::string PdfPath(size_t note) const { return app_.BatchPath(fmt::format("Lote{}/NFSe_{}.pdf", kBatch, notes_[note].number)); }
+
+  int IbgeCode() const {
+    for (const auto& [key, code] : nfse::LinhasDeLocais()) {
+      if (platform::EqualsIgnoreCase(key, app_.City())) return static_cast<int>(platform::ParseInt(code).value_or(0));
+    }
+    return 0;
+  }
+
+  // A template of the row, as plain text.
+  std::string Filled(const std::string& text, size_t note) const {
+    const std::string xml = FillCannedAnswer(text, {.outcome = {.notes = {notes_[note]}}, .last_batch = batch_});
+    return Document::Parse("<text>" + xml + "</text>").Root().Text();
+  }
+
+  void ExpectStored(size_t index) {
+    const Note& note = notes_[index];
+    SCOPED_TRACE("The stored row of RPS " + note.rps_number);
+    EXPECT_EQ(Column(index, "RET_NFSE_NUMERO"), note.number);
+    const std::string xml = Column(index, "RET_NFSE_XML");
+    EXPECT_THAT(xml, HasSubstr(note.number));
+    // Not every message model has a verification code.
+    const bool sent_code = platform::Contains(service_.Transcript(), note.verification_code);
+    EXPECT_EQ(Column(index, "RET_NFSE_CODIGO_VERI"), sent_code ? note.verification_code : "");
+    EXPECT_EQ(Column(index, "RET_NFSE_DATA_CANCELAMENTO"), "");
+  }
+
+  void ExpectPdf(size_t index) {
+    const Note& note = notes_[index];
+    SCOPED_TRACE("The PDF of note " + note.number);
+    ASSERT_TRUE(platform::FileExists(PdfPath(index)));
+    if (row_.downloads_pdf) {
+      EXPECT_EQ(platform::ReadBytes(PdfPath(index)), kDownloadedPdf);
+      return;
+    }
+    const std::string text = app_.PdfText(kBatch, note.number);
+    const std::string essence = Essence(text);
+    std::vector<std::string> wrong;
+    if (!platform::Contains(essence, InReais(note.amount))) wrong.push_back("lacks the amount " + note.amount);
+    for (const std::string& place : row_.printed) {
+      const std::string value = Filled(place, index);
+      if (value.empty()) wrong.push_back("cannot be checked: the batch has no " + place);
+      if (!platform::Contains(essence, Essence(value))) wrong.push_back("lacks " + value);
+    }
+    for (const Note& other : notes_) {
+      if (other.taker != note.taker && platform::Contains(essence, Essence(other.taker))) {
+        wrong.push_back("shows the taker of note " + other.number);
+      }
+    }
+    EXPECT_THAT(wrong, IsEmpty()) << text;
+  }
+
+  std::string batch_;
+  std::vector<Note> notes_;
+  std::string messages_;
+};
+
+TEST_P(JourneyTest, FromTx2ToCancellation) {
+  ASSERT_NO_FATAL_FAILURE(SendAndBeRejected());
+  AddRows();
+  ASSERT_NO_FATAL_FAILURE(SendAndBeAccepted());
+  ConsultAndExport();
+  Cancel();
+  EXPECT_THAT(service_.Faults(), IsEmpty());
+  ExpectNoSecrets();
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, JourneyTest, testing::ValuesIn(Journeys()), [](const auto& info) { return info.param.name; });
+
+TEST(Journeys, EveryInstalledProviderHasARow) {
+  for (const auto& folder : std::filesystem::directory_iterator(SourcePath("resources/providers"))) {
+    const std::string key = folder.path().filename();
+    EXPECT_TRUE(key.starts_with('_') || std::ranges::count(Journeys(), key, &Journey::provider) > 0) << key;
+  }
+}
+
+}  // namespace
+}  // namespace test
