@@ -1,4 +1,5 @@
 // A user may put a service's published schema in the place of ours.
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ std::string Variant(const std::string& root, const std::string& batch, const std
   xml.replace(0, xml.find("<NumeroLote>"),
               "<r:EnviarLoteRpsEnvio xmlns:r='" + root + "'><LoteRps xmlns='" + batch + "' Id='L1'>");
   for (const std::string tag : {"<NumeroLote", "<Cnpj", "<InscricaoMunicipal", "<QuantidadeRps", "<ListaRps"}) {
-    xml = platform::ReplaceFirst(xml, tag, tag + " xmlns='" + types + "'");
+    xml = platform::ReplaceFirst(xml, tag, fmt::format("{} xmlns='{}'", tag, types));
   }
   return ReplaceAll(xml, "</EnviarLoteRpsEnvio>", "</r:EnviarLoteRpsEnvio>");
 }
