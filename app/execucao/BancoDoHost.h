@@ -39,6 +39,7 @@ struct NotaAGravar {
 struct NotaGravada {
   int64_t lote = 0;
   std::string numero;
+  std::string numero_rps;  // Empty when connection.ini does not name its column.
   std::string xml;
 };
 

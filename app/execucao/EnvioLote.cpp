@@ -198,7 +198,7 @@ class EnvioLote {
       vista_.DetalharEtapa(kExportar, fmt::format("( Exportando {} de {} )", i + 1, total));
       const TRetornoNFSe& nota = retorno_.Nota(i);
       try {
-        exportador.Exportar(nota.NumeroNfse, nota.Xml,
+        exportador.Exportar(nota,
                             do_fabricante ? gravador.XmlDoFabricante(nota, execucao_.pedido.IdRps) : nota.Xml);
       } catch (const std::exception& falha) {
         falhas.push_back(fmt::format("PDF da NFSe Nº {} não gerado: {}", nota.NumeroNfse, falha.what()));

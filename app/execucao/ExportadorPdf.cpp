@@ -8,6 +8,7 @@
 #include "app/execucao/Textos.h"
 #include "app/execucao/Vista.h"
 #include "platform/files/files.h"
+#include "platform/xml/document.h"
 
 namespace nfse {
 namespace {
@@ -22,6 +23,22 @@ std::string ExtrairLogotipo(BancoDoHost& banco) {
     platform::ReplaceFile(arquivo, logotipo.conteudo);
   }
   return arquivo;
+}
+
+// An ABRASF batch holds no note to print, and may hold other notes' RPS: this makes one of the right RPS. Without a
+// number that is the last, whose note is the one that a shared row keeps. Any other XML is the provider's to read.
+std::string ComoNota(const std::string& xml, const std::string& numero_rps) {
+  const auto lote = platform::xml::Document::TryParse(xml);
+  if (!lote || lote->SelectFirst("//InfNfse")) return xml;
+  auto todos = lote->Select("//*[self::InfRps or self::InfDeclaracaoPrestacaoServico]");
+  if (todos.empty()) return xml;
+  if (todos.size() > 1 && !numero_rps.empty()) {
+    std::erase_if(todos, [&](platform::xml::Node rps) {
+      return SemZerosAEsquerda(rps.Descendant("IdentificacaoRps").Child("Numero").Text()) != SemZerosAEsquerda(numero_rps);
+    });
+    if (todos.size() != 1) throw EzunException("Não foi possível distinguir o RPS Nº {} no lote.", numero_rps);
+  }
+  return "<InfNfse>" + todos.back().Xml() + "</InfNfse>";
 }
 
 void PreencherCamposImpressao(TzunNfsePrint& impressao, const CamposDeImpressao& campos) {
@@ -40,30 +57,32 @@ ExportadorPdf::ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialo
       completa_(variante == Variante::kCompleta),
       logotipo_(ExtrairLogotipo(banco)) {}
 
-void ExportadorPdf::Exportar(const std::string& numero, const std::string& xml, const std::string& xml_impressao) {
-  const std::string pdf = ArquivoPdf(lote_, platform::Trim(numero));
+void ExportadorPdf::Exportar(const TRetornoNFSe& nota, const std::string& xml_impressao) {
+  const std::string& xml = nota.Xml;
+  const std::string pdf = ArquivoPdf(lote_, platform::Trim(nota.NumeroNfse));
   platform::CreateFolders(platform::FolderOf(pdf));
   if (marcadores_.sigiss.PresenteEm(xml)) {
     dialogos_.BaixarNFSe(LocalizarLink(xml, "LinkImpressao"), pdf);
   } else if (completa_ && marcadores_.simpliss.PresenteEm(xml)) {
     dialogos_.BaixarNFSe(LocalizarLink(xml, "link"), pdf);
   } else {
-    ImprimirNFSe(xml_impressao, pdf);
+    ImprimirNFSe(xml_impressao, nota.NumeroRps, pdf);
   }
   if (!platform::FileExists(pdf)) throw EzunException("O arquivo \"{}\" não foi gerado.", pdf);
 }
 
-void ExportadorPdf::ImprimirNFSe(const std::string& xml, const std::string& pdf) {
+void ExportadorPdf::ImprimirNFSe(const std::string& xml, const std::string& numero_rps, const std::string& pdf) {
   const std::string pasta = platform::JoinPath(nfse_.DiretorioTemplates(), "Impressao\\");
   nfse_.ConfiguracoesImpressao().ModoImpressao = printNFSe;
   TzunNfsePrint& impressao = nfse_.Impressao();
-  impressao.CarregarXml(completa_ ? TextoAntesDosCampos(xml) : xml, "");
+  const CamposDeImpressao campos = completa_ ? LerCamposDeImpressao(xml) : CamposDeImpressao();
+  impressao.CarregarXml(campos.empty() ? xml : ComoNota(TextoAntesDosCampos(xml), numero_rps));
   if (completa_) {
     impressao.DefinirConfiguracao("BrasaoMunicipio", platform::ResolvePath(pasta + nfse_.Cidade() + "\\Brasao.jpg"));
   }
   impressao.DefinirConfiguracao("LogotipoEmitente", logotipo_);
   impressao.DefinirConfiguracao("ArquivoMunicipios", platform::ResolvePath(pasta + "municipios.txt"));
-  if (completa_) PreencherCamposImpressao(impressao, LerCamposDeImpressao(xml));
+  PreencherCamposImpressao(impressao, campos);
   impressao.Exportar("", "", pdf, kFormatoPdf);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/execucao/Instalacao.h"
+#include "tavrin/Retornos.h"
 
 namespace nfse {
 
@@ -22,12 +23,12 @@ class ExportadorPdf {
   // Writes the company's logo beside the TX2 files.
   ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialogos, int64_t lote, Variante variante);
 
-  // `xml_impressao` is what is printed when `xml` leads to no portal. Throws when the PDF was not produced; an earlier
+  // `xml_impressao` is what is printed when the note's own XML leads to no portal. Throws when the PDF was not produced; an earlier
   // one then stays.
-  void Exportar(const std::string& numero, const std::string& xml, const std::string& xml_impressao);
+  void Exportar(const TRetornoNFSe& nota, const std::string& xml_impressao);
 
  private:
-  void ImprimirNFSe(const std::string& xml, const std::string& pdf);
+  void ImprimirNFSe(const std::string& xml, const std::string& numero_rps, const std::string& pdf);
 
   TzunNFSe& nfse_;
   Dialogos& dialogos_;

@@ -12,12 +12,6 @@
 namespace nfse {
 namespace {
 
-// Municipalities and hosts pad RPS numbers differently.
-std::string SemZerosAEsquerda(const std::string& numero) {
-  const auto valor = platform::ParseInt(numero);
-  return valor ? std::to_string(*valor) : platform::Trim(numero);
-}
-
 std::string NaoGravada(const TRetornoNFSe& nota, std::string_view causa) {
   return fmt::format("NFSe Nº {} (código de verificação {}, RPS Nº {}) não gravada: {}",
                      platform::Trim(nota.NumeroNfse), nota.CodigoVerificacao, nota.NumeroRps, causa);

@@ -16,6 +16,11 @@ std::string SomenteNumeros(std::string_view texto) {
   return numeros;
 }
 
+std::string SemZerosAEsquerda(std::string_view numero) {
+  const auto valor = platform::ParseInt(numero);
+  return valor ? std::to_string(*valor) : platform::Trim(numero);
+}
+
 std::optional<platform::DateTime> LerData(std::string_view texto) {
   const auto numero = [&](size_t primeiro, size_t digitos) {
     return static_cast<int>(platform::ParseInt(platform::Substring(texto, primeiro, digitos)).value_or(0));

@@ -14,6 +14,9 @@ std::string LerValorParametro(std::string_view parametros, std::string_view chav
 
 std::string SomenteNumeros(std::string_view texto);
 
+// An RPS number in the form in which it is compared, since municipalities and hosts pad it differently.
+std::string SemZerosAEsquerda(std::string_view numero);
+
 // The day that a text such as 2024-03-09T14:05:00 begins with; none when there is no such day.
 std::optional<platform::DateTime> LerData(std::string_view texto);
 

@@ -18,7 +18,7 @@ bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
     banco_.Commit();
     banco_.DesconectarBanco();
 
-    exportador.Exportar(nota->numero, nota->xml, nota->xml);
+    exportador.Exportar({.NumeroRps = nota->numero_rps, .NumeroNfse = nota->numero, .Xml = nota->xml}, nota->xml);
     return true;
   } catch (const std::exception& falha) {
     banco_.DesconectarBanco();

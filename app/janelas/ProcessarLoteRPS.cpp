@@ -71,6 +71,10 @@ QWidget* TfrmProcessarLoteRPS::CriarOpcoes() {
   edt_ambiente_ = CriarComNome<QLineEdit>("edtAmbiente", opcoes);
   edt_ambiente_->setReadOnly(true);
   edt_ambiente_->setEnabled(false);
+  // Whether the invoices are real is too important to be greyed out.
+  QPalette legivel = edt_ambiente_->palette();
+  legivel.setColor(QPalette::Disabled, QPalette::Text, legivel.color(QPalette::Active, QPalette::Text));
+  edt_ambiente_->setPalette(legivel);
 
   edt_pin_code_ = CriarComNome<QLineEdit>("edtPinCode", opcoes);
   edt_pin_code_->setEchoMode(QLineEdit::Password);

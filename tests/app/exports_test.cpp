@@ -25,19 +25,27 @@ constexpr char kSent[] = "XML Gerado,XML Assinado,XML Enviado,";
 constexpr char kReturned[] = "XML Gerado,XML Assinado,XML Enviado,NFSe Retornado,";
 constexpr char kWhole[] = "XML Gerado,XML Assinado,XML Enviado,NFSe Retornado,NFSe Exportado,";
 
+// Of the two base providers, only ABRASF sends several RPS synchronously.
+HostOptions OptionsFor(const Send& send) {
+  if (!send.synchronous) return {.provider = "ABRASF22", .dialect = Abrasf2()};
+  HostOptions options;
+  options.dialect.synchronous = true;
+  return options;
+}
+
 // Batch 57, whose RPS 1 and 2 are the rows 10 and 11.
 class Office : public Application {
  public:
   explicit Office(const Send& send = {}, const std::string& charset = "UTF8")
-      : Application({.provider = "ABRASF22", .dialect = Abrasf2()}, charset), send_(send) {
-    AddBatch(57, ExampleTx2(send.synchronous ? "ABRASF22-sincrono" : "ABRASF22"), {{10, 1}, {11, 2}});
+      : Application(OptionsFor(send), charset), send_(send) {
+    AddBatch(57, ExampleTx2(OptionsFor(send).provider), {{10, 1}, {11, 2}});
   }
 
   bool SendBatch() { return Run(ProcessarLote(10, send_)); }
   std::string Number(int id) { return Rps(id).Text("RET_NFSE_NUMERO"); }
 
   void EditAnswers(Edits edits) {
-    Dialect dialect = Abrasf2();
+    Dialect dialect = OptionsFor(send_).dialect;
     dialect.answer_edits = std::move(edits);
     dialect.check_answers = false;
     Service().SetDialect(dialect);
@@ -95,13 +103,13 @@ TEST(ProcessarLote, TheStoredParametersOverruleTheHostsSendMode) {
                {false, "", "EnvioSincrono=TRUE", true},
                {true, "0", "EnvioSincrono=false", false}};
   for (const auto& [flag, list, extras, synchronous] : cases) {
-    Office office({.synchronous = synchronous});
+    Office office;
+    if (synchronous) office.AddBatch(57, ExampleTx2("ABRASF22-sincrono"), {});
     office.SetParameter("PAR_NFSE_ENVIO", list);
     office.SetParameter("PAR_TX2_XML", extras);
     office.SetParameter("PAR_ENVIO", extras);
     ASSERT_TRUE(office.Run(ProcessarLote(10, {.synchronous = flag}))) << office.Report();
-    EXPECT_EQ(office.Service().Exchanges().at(0).root,
-              synchronous ? "EnviarLoteRpsSincronoEnvio" : "EnviarLoteRpsEnvio");
+    EXPECT_EQ(office.Service().Exchanges().at(0).root, synchronous ? "GerarNfseEnvio" : "EnviarLoteRpsEnvio");
   }
 }
 
