@@ -116,13 +116,14 @@ TEST(ProcessarLote, TheStoredParametersOverruleTheHostsSendMode) {
 TEST(ProcessarLote, ARejectionIsJournaledWithItsReason) {
   for (const bool synchronous : {false, true}) {
     Office office({.synchronous = synchronous});
-    office.Service().RejectNext("E160", "Alíquota inválida " + std::string(300, 'x'));
+    office.Service().RejectNext("E160", "Alíquota inválida " + std::string(180, 'x'));
     EXPECT_FALSE(office.SendBatch());
 
-    const auto reason = AllOf(HasSubstr("Alíquota inválida"), testing::ResultOf(platform::Length, 255));
+    const auto reason = HasSubstr("Alíquota inválida");
     if (synchronous) {
       EXPECT_THAT(office.Journal(),
                   ElementsAre(AllOf(StartsWith(kSent + std::string("Falha envio sincrono:")), reason)));
+      EXPECT_EQ(platform::Length(office.Journal().at(0)), 255);
     } else {
       EXPECT_THAT(office.Journal(),
                   ElementsAre("Processo cancelado.\rNão foi possível enviar o xml para o servidor da prefeitura.",

@@ -161,9 +161,9 @@ TEST_F(Janelas, AnInteractiveSendIsChosenStartedAndClosedByTheUser) {
               "5. Exportar NFSe em PDF ( Total Notas exportadas: 2 )");
     EXPECT_FALSE(Find("btnExecutar")->isEnabled());
     EXPECT_THAT(Text("mmXMLFormatado"), HasSubstr("\n<Numero>7002</Numero>\n"));
+    Photograph(Window(), "janela");
     Window()->findChild<QTabWidget*>()->setCurrentIndex(3);
     EXPECT_THAT(Text("mmTipado"), HasSubstr("Número do RPS: 2\nNúmero da NFS-e: 7002\n"));
-    Photograph(Window(), "janela");
     Click("btnFechar");
   });
   EXPECT_TRUE(ProcessarLote(10, test::kUser, 1, true, true, true, host.winId())) << office_.Report();
