@@ -187,7 +187,7 @@ class EnvioLote {
   }
 
   bool ExportarPdfLote() {
-    ExportadorPdf exportador(execucao_.nfse, execucao_.banco, execucao_.dialogos, execucao_.numero_lote,
+    ExportadorPdf exportador(execucao_.nfse, execucao_.banco, execucao_.dialogos,
                              sincrono_ ? ExportadorPdf::Variante::kCompleta : ExportadorPdf::Variante::kBasica);
     GravadorDeNotas gravador(execucao_, xml_assinado_);
     const bool do_fabricante = sincrono_ && gravador.DoFabricante(resposta_);
@@ -198,7 +198,7 @@ class EnvioLote {
       vista_.DetalharEtapa(kExportar, fmt::format("( Exportando {} de {} )", i + 1, total));
       const TRetornoNFSe& nota = retorno_.Nota(i);
       try {
-        exportador.Exportar(nota,
+        exportador.Exportar({execucao_.numero_lote, nota.NumeroNfse, nota.NumeroRps, nota.Xml},
                             do_fabricante ? gravador.XmlDoFabricante(nota, execucao_.pedido.IdRps) : nota.Xml);
       } catch (const std::exception& falha) {
         falhas.push_back(fmt::format("PDF da NFSe Nº {} não gerado: {}", nota.NumeroNfse, falha.what()));

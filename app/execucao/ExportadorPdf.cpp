@@ -34,7 +34,8 @@ std::string ComoNota(const std::string& xml, const std::string& numero_rps) {
   if (todos.empty()) return xml;
   if (todos.size() > 1 && !numero_rps.empty()) {
     std::erase_if(todos, [&](platform::xml::Node rps) {
-      return SemZerosAEsquerda(rps.Descendant("IdentificacaoRps").Child("Numero").Text()) != SemZerosAEsquerda(numero_rps);
+      return SemZerosAEsquerda(rps.Descendant("IdentificacaoRps").Child("Numero").Text()) !=
+             SemZerosAEsquerda(numero_rps);
     });
     if (todos.size() != 1) throw EzunException("Não foi possível distinguir o RPS Nº {} no lote.", numero_rps);
   }
@@ -50,23 +51,19 @@ void PreencherCamposImpressao(TzunNfsePrint& impressao, const CamposDeImpressao&
 
 }  // namespace
 
-ExportadorPdf::ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialogos, int64_t lote, Variante variante)
-    : nfse_(nfse),
-      dialogos_(dialogos),
-      lote_(lote),
-      completa_(variante == Variante::kCompleta),
-      logotipo_(ExtrairLogotipo(banco)) {}
+ExportadorPdf::ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialogos, Variante variante)
+    : nfse_(nfse), dialogos_(dialogos), completa_(variante == Variante::kCompleta), logotipo_(ExtrairLogotipo(banco)) {}
 
-void ExportadorPdf::Exportar(const TRetornoNFSe& nota, const std::string& xml_impressao) {
-  const std::string& xml = nota.Xml;
-  const std::string pdf = ArquivoPdf(lote_, platform::Trim(nota.NumeroNfse));
+void ExportadorPdf::Exportar(const NotaGravada& nota, const std::string& xml_impressao) {
+  const std::string& xml = nota.xml;
+  const std::string pdf = ArquivoPdf(nota.lote, platform::Trim(nota.numero));
   platform::CreateFolders(platform::FolderOf(pdf));
   if (marcadores_.sigiss.PresenteEm(xml)) {
     dialogos_.BaixarNFSe(LocalizarLink(xml, "LinkImpressao"), pdf);
   } else if (completa_ && marcadores_.simpliss.PresenteEm(xml)) {
     dialogos_.BaixarNFSe(LocalizarLink(xml, "link"), pdf);
   } else {
-    ImprimirNFSe(xml_impressao, nota.NumeroRps, pdf);
+    ImprimirNFSe(xml_impressao, nota.numero_rps, pdf);
   }
   if (!platform::FileExists(pdf)) throw EzunException("O arquivo \"{}\" não foi gerado.", pdf);
 }

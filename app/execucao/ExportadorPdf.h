@@ -1,16 +1,15 @@
-// Makes the PDFs of one batch's notes: printed from their XML, or downloaded from a portal that renders its own.
+// Makes the PDFs of notes: printed from their XML, or downloaded from a portal that renders its own.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "app/execucao/Instalacao.h"
-#include "tavrin/Retornos.h"
 
 namespace nfse {
 
 class BancoDoHost;
 class Dialogos;
+struct NotaGravada;
 
 class ExportadorPdf {
  public:
@@ -21,18 +20,17 @@ class ExportadorPdf {
   };
 
   // Writes the company's logo beside the TX2 files.
-  ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialogos, int64_t lote, Variante variante);
+  ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialogos, Variante variante);
 
-  // `xml_impressao` is what is printed when the note's own XML leads to no portal. Throws when the PDF was not produced; an earlier
-  // one then stays.
-  void Exportar(const TRetornoNFSe& nota, const std::string& xml_impressao);
+  // `xml_impressao` is what is printed when the note's own XML leads to no portal. Throws when the PDF was not
+  // produced; an earlier one then stays.
+  void Exportar(const NotaGravada& nota, const std::string& xml_impressao);
 
  private:
   void ImprimirNFSe(const std::string& xml, const std::string& numero_rps, const std::string& pdf);
 
   TzunNFSe& nfse_;
   Dialogos& dialogos_;
-  const int64_t lote_;
   const bool completa_;
   const Marcadores marcadores_ = Marcadores::Ler();
   const std::string logotipo_;

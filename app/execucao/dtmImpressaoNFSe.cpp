@@ -14,11 +14,11 @@ bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
 
     const auto nota = banco_.LerNota(id_rps);
     if (!nota || platform::IsBlank(nota->xml)) throw EzunException("Não há NFSe gravada para o RPS.");
-    ExportadorPdf exportador(nfse_, banco_, dialogos_, nota->lote, ExportadorPdf::Variante::kCompleta);
+    ExportadorPdf exportador(nfse_, banco_, dialogos_, ExportadorPdf::Variante::kCompleta);
     banco_.Commit();
     banco_.DesconectarBanco();
 
-    exportador.Exportar({.NumeroRps = nota->numero_rps, .NumeroNfse = nota->numero, .Xml = nota->xml}, nota->xml);
+    exportador.Exportar(*nota, nota->xml);
     return true;
   } catch (const std::exception& falha) {
     banco_.DesconectarBanco();
