@@ -1,0 +1,152 @@
+#include <gmock/gmock.h>
+
+#include "Base/Preencher.h"
+#include "Base/Segredos.h"
+#include "Base/zunNFSeException.h"
+#include "Base/zunNFSeUtils.h"
+#include "Base/zunNFSeXmlUtils.h"
+#include "platform/text/text.h"
+#include "tests/support/folders.h"
+#include "tests/support/raises.h"
+
+namespace nfse {
+namespace {
+
+using test::Raises;
+using Casos = std::vector<std::pair<std::string, std::string>>;
+
+class Base : public testing::Test {
+ protected:
+  std::vector<std::string> LogDeErros(const std::string& pasta = "") const {
+    const std::string arquivo = host_.Path(pasta + "nfse_exception.log");
+    return platform::SplitLines(platform::FileExists(arquivo) ? platform::ReadText(arquivo) : "");
+  }
+
+  test::TempHostFolder host_;
+};
+
+TEST_F(Base, OnlyTheNfseBranchLogsAndEachFailureOnce) {
+  EXPECT_THAT([] { throw EzunXSDTx2EmptyParent("x"); }, Raises<EzunXSDEmptyParent>());
+  EXPECT_THAT([] { NaFronteira([] { throw EzunNFSeUnavailableService("a\r{}", 1); }); },
+              Raises<EzunNFSeCollectionException>("a\r1"));
+  EXPECT_THAT([] { NaFronteira([] { throw std::logic_error("{abc}"); }); }, Raises<EzunNFSeUnknownException>());
+  EXPECT_THAT(LogDeErros(),
+              testing::ElementsAre(
+                  testing::MatchesRegex(R"(\[../../.... ..:..:..:...\] [0-9]+ - EzunNFSeUnavailableService : a 1)"),
+                  testing::EndsWith("EzunNFSeUnknownException : Ocorreu um erro inesperado: {abc}")));
+}
+
+TEST_F(Base, AnErrorLogThatCannotBeWrittenHidesNoFailure) {
+  DefinirDiretorioLogErro(host_.Write("arquivo", "") + "/pasta");
+  EXPECT_THAT([] { throw EzunNFSeCheckParams("X"); }, Raises<EzunNFSeCheckParams>("X"));
+  DefinirDiretorioLogErro(host_.Path("a/b"));
+  EzunNFSeCheckParams::Registrar("Y");
+  DefinirDiretorioLogErro("");
+  EXPECT_THAT(LogDeErros("a/b/"), testing::SizeIs(1));
+}
+
+TEST_F(Base, ReadsExtras) {
+  for (const auto& [extras, login] : Casos{{"a=1;LOGIN=ab cd;Login=2", "ab cd"},
+                                           {"a=1\r\n\tLogin==x", "=x"},
+                                           {R"(;;"Login=a;""b";c=1)", "a;\"b"},
+                                           {R"("Login=aberta)", "aberta"},
+                                           {"Login = x; Login=y", ""},
+                                           {"Login", ""}}) {
+    EXPECT_EQ(LerParametroExtra(extras, "login"), login) << extras;
+  }
+  EXPECT_THAT([] { LerParametroExtra("", "Senha", true); },
+              Raises<EzunNFSeCheckParams>("Parâmetro Extra \"Senha\" não possui valor"));
+}
+
+TEST_F(Base, FindsTheMostSpecificFile) {
+  const auto localizar = [](TipoArquivo tipo) {
+    return LocalizarArquivoTemplate("T", "E", "ITU", "GINFES", "a.xml", tipo);
+  };
+  EXPECT_THAT([&] { localizar(TipoArquivo::kTemplate); },
+              Raises<EzunNFSeFileNotFoundException>("Arquivo de template não encontrado: \"a.xml\""));
+  for (const char* arquivo : {"T/a.xml", "T/Ginfes/a.xml", "T/Itu/a.xml", "T/Itu/aCustom.xml", "a.xml"}) {
+    const std::string caminho = host_.Write(arquivo, "");
+    EXPECT_EQ(localizar(TipoArquivo::kTemplate), caminho);
+  }
+}
+
+TEST_F(Base, UnwrapsAMessageAndNothingElse) {
+  const std::string cabecalho = CodificarEntidadesXml("<cabecalho><versaoDados>1.00</versaoDados></cabecalho>");
+  for (const auto& [texto, mensagem] : Casos{
+           {"<x>&lt;a&gt;1 &amp;amp; 2&lt;/a&gt;</x>", "<a>1 &amp; 2</a>"},
+           {"<x>\n<![CDATA[<a>]]]]><![CDATA[></a>]]>\n</x>", "<a>]]></a>"},
+           {"<x><c>" + cabecalho + "</c><d>&lt;a/&gt;</d></x>", "<a/>"},
+           {"<x><login>eu</login><d>&lt;a&gt;&lt;b/&gt;&lt;/a&gt;</d></x>", "<a><b/></a>"},
+           {"&lt;a&gt;&amp;bull;&lt;/a&gt;", "<a>•</a>"},
+           {"<x>&lt;a&gt;A & B&lt;/a&gt;</x>", "<a>A & B</a>"},
+       }) {
+    EXPECT_EQ(ObterConteudoEscapado(texto), mensagem);
+  }
+  for (const char* documento : {"<n><d>a &lt; b</d></n>", "<n><p><![CDATA[123]]></p></n>", "<n>&lt;urgente&gt;</n>",
+                                "<n><i>1</i><d>&lt;b&gt;x&lt;/b&gt;</d></n>", "<x>&lt;a&gt;cortad", "texto"}) {
+    EXPECT_EQ(ObterConteudoEscapado(documento), documento);
+  }
+  EXPECT_EQ(ObterConteudoEscapadoPreservandoBr("<x>&lt;a&gt;(&amp;lt;5)&lt;BR /&gt;&lt;/a&gt;</x>"),
+            "<a>(&lt;5)&lt;br /&gt;</a>");
+  EXPECT_EQ(EscaparEComercialSolto("& &amp; &#xD; &#; &c; <![CDATA[&]]>"),
+            "&amp; &amp; &#xD; &amp;#; &amp;c; <![CDATA[&]]>");
+}
+
+TEST_F(Base, TakesPartsOutOfADocument) {
+  const std::string envelope =
+      R"(<e:Envelope xmlns:e="urn:12" xmlns:p="urn:p"><e:Body> <p:a p:b="1"/></e:Body></e:Envelope>)";
+  EXPECT_EQ(ExtrairCorpoSoap(envelope), R"(<p:a xmlns:p="urn:p" p:b="1"/>)");
+  EXPECT_EQ(ExtrairCorpoSoap("<Envelope>"), "<Envelope>");
+  EXPECT_EQ(RemoverNamespaces(envelope), R"(<Envelope><Body> <a b="1"/></Body></Envelope>)");
+  EXPECT_THAT([] { ObterXmlRaiz("<a>"); }, Raises("could not load xml"));
+  for (const auto& [texto, conteudo] :
+       Casos{{"<ab>0</ab><a x='1'>1</a>", "1"}, {"fora do tag</a>", ""}, {"</a><a>2</a>", "2"}, {"<a/>x</a>", ""}}) {
+    EXPECT_EQ(LerConteudoTag("a", texto), conteudo) << texto;
+  }
+}
+
+TEST_F(Base, CompactsAndFormats) {
+  EXPECT_EQ(CompactarXml("<a>\r\n  <b>um\n   dois\t</b>\r</a>\n"), "<a><b>um dois</b></a>");
+  EXPECT_EQ(FormatarXml("<a><b></b><c><![CDATA[><]]></c><d>1<br>2</d></a>"),
+            "<a>\n<b/>\n<c><![CDATA[><]]></c>\n<d>1\n2</d>\n</a>");
+  EXPECT_EQ(FormatarXml("<a><b>"), "<a>\n<b>");
+}
+
+TEST_F(Base, ReadsDatesAndNumbers) {
+  using platform::DateTime;
+  EXPECT_EQ(ConverterXsdDateTime("2012-05-10T14:30:15.25-03:00"), (DateTime{2012, 5, 10, 14, 30, 15, 250}));
+  EXPECT_EQ(ConverterXsdDateTime("2012-05-10T14:30:15.1234567"), (DateTime{2012, 5, 10, 14, 30, 15, 123}));
+  EXPECT_EQ(ConverterXsdDateTime("10/05/2012 14:30:15"), (DateTime{2012, 5, 10, 14, 30, 15}));
+  EXPECT_EQ(ConverterXsdDateTime("2012-05-10"), (DateTime{2012, 5, 10}));
+  for (const char* texto : {"", "2012-02-30", "99999999999-01-01"}) {
+    EXPECT_THAT([&] { ConverterXsdDateTime(texto); }, Raises<EzunNFSeException>("xsdDateTime")) << texto;
+  }
+  EXPECT_EQ(FloatToStrPonto(StrToFloatPonto("1234,5") + StrToFloatPonto("0.25")), "1234.75");
+  EXPECT_EQ(PreencherTexto("çã", 4, '0', true), "00çã");
+  EXPECT_TRUE(ContemAcentoUtf8("aÃ§Ã£o"));
+  EXPECT_FALSE(ContemAcentoUtf8("AÇÃO"));
+}
+
+TEST_F(Base, AValueCannotChangeATemplate) {
+  EXPECT_EQ(Preencher(R"(<a b="%s">%s 1%%%s</a>)", "\"", "<&\"%s&amp;", Fragmento("<c/>")).Xml(),
+            R"(<a b="&quot;">&lt;&amp;"%s&amp; 1%<c/></a>)");
+  const std::string mensagem = "<m><![CDATA[<]]></m>";
+  EXPECT_EQ(ObterConteudoEscapado(Preencher("<x><![CDATA[%s]]></x>", Fragmento(mensagem)).Xml()), mensagem);
+  EXPECT_THAT([] { PreencherModelo("a.xml", "%s%s", {"1"}); }, Raises<EzunNFSeException>("\"a.xml\" tem 2"));
+}
+
+TEST_F(Base, MasksSecretsByField) {
+  for (const auto& [texto, mascarado] : Casos{
+           {"<a><p:SENHA t='x'>1<![CDATA[2]]></p:SENHA><b>1</b></a>", "<a><p:SENHA t='x'>***</p:SENHA><b>1</b></a>"},
+           {"&lt;senha&gt;a&amp;amp;b&lt;/senha&gt;", "&lt;senha&gt;***&lt;/senha&gt;"},
+           {"<x>&lt;w:Password>a&lt;/w:Password></x>", "<x>&lt;w:Password>***&lt;/w:Password></x>"},
+           {"<a Chave=\"k\"/>&lt;a chave=&quot;k&quot;", "<a Chave=\"***\"/>&lt;a chave=&quot;***&quot;"},
+       }) {
+    EXPECT_EQ(MascararSegredos(texto, {"Chave"}), mascarado);
+  }
+  const std::string inocente = "<Senha/><d>troca de senha </d><SenhaOk>1</SenhaOk><Senha></Senha>";
+  EXPECT_EQ(MascararSegredos(inocente), inocente);
+}
+
+}  // namespace
+}  // namespace nfse

@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+
+#include "platform/xml/document.h"
+#include "platform/xml/schema.h"
+#include "tests/support/folders.h"
+
+namespace platform::xml {
+namespace {
+
+TEST(Xml, ATextInMemoryIsUtf8WhateverItDeclares) {
+  const std::string text = R"(<?xml version="1.0" encoding="ISO-8859-1"?><a b="ç"> é <![CDATA[<]]></a>)";
+  const Document document = Document::Parse(text);
+  EXPECT_EQ(document.Root().Text(), " é <");
+  EXPECT_EQ(document.Xml(), text);
+}
+
+TEST(Xml, NamesInAnXPathMatchInAnyNamespace) {
+  const Document document = Document::Parse(
+      R"(<s:r xmlns:s="urn:s" xmlns="urn:d"><and id="1">2</and><s:div id="a b">4</s:div><a-b>it's "x"</a-b></s:r>)");
+  for (const auto& [xpath, value] : std::vector<std::pair<std::string, std::string>>{
+           {"/r/and/@id", "1"},
+           {"//div div //and", "2"},
+           {"count(//*[self::and or self::div]) * 2", "4"},
+           {"//*[@id and . = 4]/attribute::id", "a b"},
+           {"(//and | //div)[last()]/text()", "4"},
+           {"local-name(//a-b[. = " + XPathLiteral("it's \"x\"") + "])", "a-b"},
+       }) {
+    EXPECT_EQ(document.Value(xpath), value) << xpath;
+  }
+  EXPECT_TRUE(document.SelectFirst("//p:div", {{"p", "urn:s"}}));
+  EXPECT_FALSE(document.SelectFirst("//p:and", {{"p", "urn:s"}}));
+  EXPECT_THROW(document.Select("//a["), Error);
+}
+
+TEST(Xml, ANodeKeepsItsNamespacesWhenItMoves) {
+  const Document document = Document::Parse(R"(<r xmlns="urn:d" xmlns:u="urn:u"><a/>t</r>)");
+  const Node a = document.Root().Child("a");
+  EXPECT_EQ(a.Xml(), R"(<a xmlns="urn:d"/>)");
+  EXPECT_EQ(Document::CopyOf(a).Xml(), R"(<a xmlns="urn:d" xmlns:u="urn:u"/>)");
+  EXPECT_EQ(a.InsertXmlAfter("<u:b/><c/>").NamespaceUri(), "urn:u");
+  a.SetText("&amp; <");
+  EXPECT_EQ(document.Xml(), R"(<r xmlns="urn:d" xmlns:u="urn:u"><a>&amp;amp; &lt;</a><u:b/><c/>t</r>)");
+}
+
+TEST(Xml, AParseErrorShowsNoValue) {
+  try {
+    Document::Parse("<a><Senha>segredo</Senha><b></a>");
+    FAIL();
+  } catch (const ParseError& error) {
+    EXPECT_THAT(error.Source(), testing::AllOf(testing::HasSubstr("<b>"), testing::Not(testing::HasSubstr("segredo"))));
+  }
+}
+
+TEST(Xml, EntitiesCannotExhaustMemory) {
+  std::string nested = "<!DOCTYPE a [<!ENTITY e0 'laugh'>";
+  for (int i = 1; i <= 12; ++i) {
+    nested += "<!ENTITY e" + std::to_string(i) + " '";
+    for (int j = 0; j < 10; ++j) nested += "&e" + std::to_string(i - 1) + ";";
+    nested += "'>";
+  }
+  std::string wide = "<!DOCTYPE a [<!ENTITY e '" + std::string(50'000, 'x') + "'>]><a>";
+  for (int i = 0; i < 50'000; ++i) wide += "<b>&e;</b>";
+  for (const std::string& bomb : {nested + "]><a>&e12;</a>", nested + "]><a b='&e12;'/>", wide + "</a>"}) {
+    EXPECT_FALSE(Document::TryParse(bomb));
+  }
+  EXPECT_EQ(Document::Parse(nested + "]><a>&e0;</a>").Root().Text(), "laugh");
+}
+
+TEST(Schema, IncludesLocalFilesAndListsEveryFault) {
+  const test::TempFolder folder;
+  const std::string open = R"(<schema xmlns="http://www.w3.org/2001/XMLSchema">)";
+  folder.Write("a b/Tipos.xsd", open + R"(<element name="n" type="int"/></schema>)");
+  const Schema schema(folder.Write("a b/a.xsd", R"(<x:schema xmlns:x="http://www.w3.org/2001/XMLSchema">
+      <x:include schemaLocation="tipos.xsd"/><x:element name="a"><x:complexType><x:sequence>
+      <x:element ref="n" maxOccurs="9"/></x:sequence></x:complexType></x:element></x:schema>)"));
+  EXPECT_THAT(schema.Validate(Document::Parse("<a><n>1</n></a>")), testing::IsEmpty());
+  EXPECT_THAT(schema.Validate(Document::Parse("<a><n>x</n><n>y</n></a>")), testing::SizeIs(2));
+}
+
+}  // namespace
+}  // namespace platform::xml
