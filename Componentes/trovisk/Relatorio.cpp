@@ -21,8 +21,8 @@ namespace {
 
 using platform::gui::ToQString;
 
-// Templates measure in pixels of 1/96 inch.
-constexpr QSizeF kFolha(794, 1123);
+constexpr int kPixelsPorPolegada = 96;  // What templates measure in.
+constexpr QSizeF kFolha(793, 1122);
 constexpr qreal kMargem = 38;
 constexpr qreal kRodape = 18;
 constexpr QSizeF kMancha(kFolha.width() - 2 * kMargem, kFolha.height() - 2 * kMargem - kRodape);
@@ -58,7 +58,7 @@ void PintarPagina(QPainter& pintor, QTextDocument& documento, int pagina) {
   contexto.palette.setColor(QPalette::Text, Qt::black);  // Whatever the desktop's theme.
   pintor.save();
   pintor.translate(0, -contexto.clip.top());
-  pintor.setClipRect(contexto.clip);
+  if (documento.pageCount() > 1) pintor.setClipRect(contexto.clip);
   documento.documentLayout()->draw(&pintor, contexto);
   pintor.restore();
 
@@ -105,6 +105,7 @@ std::string Relatorio::Pdf() {
   QPdfWriter pdf(&bytes);
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageMargins({});
+  pdf.setResolution(kPixelsPorPolegada);
   pdf.setTitle(documentos_.front().metaInformation(QTextDocument::DocumentTitle));
   if (!Pintar(pdf, 1, 0)) throw std::runtime_error("Não foi possível gerar o PDF.");
   return bytes.data().toStdString();
@@ -119,7 +120,8 @@ bool Relatorio::Imprimir(QPrinter& impressora) {
 bool Relatorio::Pintar(QPagedPaintDevice& destino, int primeira, int ultima) {
   QPainter pintor;
   if (!pintor.begin(&destino)) return false;
-  const qreal escala = std::min(destino.width() / kFolha.width(), destino.height() / kFolha.height());
+  const qreal escala = std::min({qreal(destino.logicalDpiX()) / kPixelsPorPolegada, destino.width() / kFolha.width(),
+                                 destino.height() / kFolha.height()});
   pintor.scale(escala, escala);
   pintor.translate(kMargem, kMargem);
   pintor.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::LosslessImageRendering);

@@ -32,6 +32,15 @@ std::string MatchIgnoringCase(const fs::path& folder, const std::string& name) {
   return name;
 }
 
+// From the end, since it is nearly always the last step that is missing.
+fs::path MatchPath(const fs::path& path) {
+  if (!path.has_relative_path() || Exists(path)) return path;
+  const fs::path folder = MatchPath(path.parent_path());
+  const fs::path step = path.filename();
+  if (step.empty() || (folder != path.parent_path() && Exists(folder / step))) return folder / step;
+  return folder / MatchIgnoringCase(folder, step.string());
+}
+
 }  // namespace
 
 std::string HostFolder() {
@@ -49,14 +58,7 @@ std::string ResolvePath(std::string_view path) {
   if (path.empty()) return {};
   std::string text = ReplaceAll(path, "\\", "/");
   if (!path.starts_with('/') && !path.starts_with("\\\\")) text = HostFolder() + text;
-  const fs::path normal = fs::path(text).lexically_normal();
-  if (Exists(normal)) return normal.string();
-
-  fs::path resolved;
-  for (const fs::path& step : normal) {
-    resolved /= step.empty() || Exists(resolved / step) ? step : fs::path(MatchIgnoringCase(resolved, step.string()));
-  }
-  return resolved.string();
+  return MatchPath(fs::path(text).lexically_normal()).string();
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

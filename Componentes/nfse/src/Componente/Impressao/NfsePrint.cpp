@@ -123,13 +123,14 @@ void TzunNfsePrint::Executar(AcaoImpressao acao, const std::string& xml, const s
                              const std::string& arquivo_saida, const std::string& impressora) {
   if (!xml.empty()) CarregarXml(xml);
 
-  nfse_.ConfiguracoesImpressao().ArquivoRtm = nfse_.LocalizarArquivo("ModeloImpressao.rtm", TipoArquivo::kImpressao);
+  nfse_.ConfiguracoesImpressao().ArquivoRtm = nfse_.LocalizarArquivo(kModeloPadrao, TipoArquivo::kImpressao);
   nfse_.IniciarLinhasImpressao();
   if (ExisteCampo("DebugMode") && Ligado(Campo("DebugMode").AsString()))
     nfse_.DefinirLinhaImpressao("DebugMode", "true");
-  const std::string escolhido =
-      nfse_.LocalizarArquivo(platform::IsBlank(modelo) ? NomeArquivoRTM : modelo, TipoArquivo::kImpressao);
-  if (!escolhido.empty()) nfse_.DefinirLinhaImpressao("ArquivoRtm", escolhido);
+  const std::string& escolhido = platform::IsBlank(modelo) ? NomeArquivoRTM : modelo;
+  if (!platform::IsBlank(escolhido) && escolhido != kModeloPadrao) {
+    nfse_.DefinirLinhaImpressao("ArquivoRtm", nfse_.LocalizarArquivo(escolhido, TipoArquivo::kImpressao));
+  }
 
   const std::string saida = ResolverCaminho(arquivo_saida.empty() ? NomeArquivoPDF : arquivo_saida);
   if (platform::FileInUse(saida)) {

@@ -21,11 +21,13 @@ enum class AcaoImpressao { kImprimir, kVisualizar, kExportar, kEditar };
 
 class TzunNfsePrint {
  public:
+  static constexpr std::string_view kModeloPadrao = "ModeloImpressao.rtm";
+
   explicit TzunNfsePrint(TzunCustomNFSe& nfse) : nfse_(nfse) {}
 
   // What Executar() uses where it is given no name.
   std::string NomeArquivoPDF;
-  std::string NomeArquivoRTM = "ModeloImpressao.rtm";
+  std::string NomeArquivoRTM{kModeloPadrao};
   std::string NomeImpressora;
 
   // Replaces the datasets by those of the notes (in the mode printRPS, of the RPS) in `xml`. `xml_rps` is the RPS or
