@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "tests/abrasf/common.h"
+#include "tests/pki/signatures.h"
 
 namespace test {
 namespace {
@@ -118,6 +119,14 @@ TEST(Exchange, AValueCannotChangeTheRequestsStructure) {
   rig.Write("Templates/ABRASF/ConsultarLoteRPS.xml", "<A>%s</A>");
   EXPECT_THAT([&] { rig.proxy.ConsultarLote("1", ""); }, Raises<nfse::EzunNFSeException>("ConsultarLoteRPS.xml"));
   EXPECT_THAT(rig.Service().Exchanges(), SizeIs(1));
+}
+
+TEST(Exchange, AnIdWithQuotesStaysTextWhenItsElementIsSought) {
+  Rig rig("ABRASF");
+  const std::string id = R"(x"or"1"="1)";
+  const std::string batch = rig.Sign(With(rig.Generate(), "LoteRps/@Id", id));
+  EXPECT_EQ(ValueAt(batch, "Reference/@URI"), "#" + id);
+  EXPECT_THAT(CheckSignatures(batch, Municipality::Authority().Authority()).covered, ElementsAre("LoteRps"));
 }
 
 TEST(Exchange, ValidationBeforeSendingStopsOnlyAnInvalidBatch) {

@@ -29,7 +29,8 @@ int Serve(std::span<char*> arguments) {
 
   const char* schemas = std::getenv("NFSE_REFERENCE_DIR");
   const test::Municipality municipality(
-      {.dialect = model == "ABRASF" ? test::Abrasf1() : test::Abrasf2(), .schema_folder = schemas ? schemas : ""});
+      {.dialect = model == "ABRASF" ? test::Abrasf1() : test::Abrasf2(),
+       .schema_folder = schemas && *schemas ? std::filesystem::absolute(schemas).string() : ""});
   test::PointHostAt(municipality.Url(), std::filesystem::absolute(arguments[2]).string(), arguments[3], arguments[1]);
   fmt::print("{}\n", municipality.Url());
   std::fflush(stdout);
