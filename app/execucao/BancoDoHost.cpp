@@ -50,8 +50,16 @@ void BancoDoHost::ConectarBanco(Dialogos& dialogos) {
   if (ConheceNumeroRps()) Conexao().Query(fmt::format("SELECT FIRST 0 {} FROM NFSE_RPS", coluna_numero_rps_));
 }
 
+void BancoDoHost::Rollback() {
+  try {
+    Conexao().Rollback();
+  } catch (const db::Error&) {
+    DesconectarBanco();
+  }
+}
+
 db::Connection& BancoDoHost::Conexao() {
-  if (!conexao_) throw db::Error("Não há conexão com o banco de dados: verifique DATABASENAME em connection.ini.");
+  if (!conexao_) throw db::Error("Não há conexão com o banco de dados (DATABASENAME, em connection.ini).");
   return *conexao_;
 }
 
@@ -199,7 +207,7 @@ std::optional<std::vector<db::Row>> BancoDoHost::ExecutarProcedure(std::string_v
     Commit();
     return saida;
   } catch (const db::Error&) {
-    if (conexao_) conexao_->Rollback();
+    Rollback();
     return std::nullopt;
   }
 }

@@ -68,6 +68,8 @@ class BancoDoHost {
   // Rolls back what was not committed.
   void DesconectarBanco() { conexao_.reset(); }
   void Commit() { Conexao().Commit(); }
+  // Throws nothing: a transaction that cannot be rolled back has gone with its connection.
+  void Rollback();
 
   // The batch of an RPS; 0 without such a row.
   int64_t LerNumeroLote(int64_t id);

@@ -34,7 +34,12 @@ bool Execucao::Executar(const Escolhas& escolhas_do_usuario) {
   escolhas = escolhas_do_usuario;
   escolhas.parametros = escolhas.parametros.Utilizaveis();
   if (pedido.modo == Modo::kEnvio) return ProcessarEnvioLote(*this);
-  (pedido.modo == Modo::kCancelamento ? ProcessarCancelamento : ProcessarConsulta)(*this);
+  try {
+    (pedido.modo == Modo::kCancelamento ? ProcessarCancelamento : ProcessarConsulta)(*this);
+  } catch (const std::exception&) {
+    banco.Rollback();  // The row must not stay locked for as long as the message stays on the screen.
+    throw;
+  }
   return false;
 }
 
@@ -76,6 +81,7 @@ void Execucao::Registrar(const std::vector<std::string>& textos) {
     for (const std::string& texto : textos) banco.GravarLogUsuario(origem, texto);
     banco.Commit();
   } catch (const platform::db::Error& falha) {
+    banco.Rollback();
     const std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
     EzunNFSeException::Registrar(aviso);
     for (const std::string& texto : textos) EzunNFSeException::Registrar(texto);

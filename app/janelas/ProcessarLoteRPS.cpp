@@ -227,7 +227,9 @@ void TfrmProcessarLoteRPS::SalvarParametros() {
 }
 
 void TfrmProcessarLoteRPS::done(int resultado) {
-  if (btn_fechar_->isEnabled()) QDialog::done(resultado);
+  if (!btn_fechar_->isEnabled()) return;
+  btn_executar_->setEnabled(false);  // The start timer may still be pending.
+  QDialog::done(resultado);
 }
 
 void TfrmProcessarLoteRPS::Proteger(const std::function<void()>& acao) {
