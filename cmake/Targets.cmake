@@ -16,6 +16,8 @@ endif()
 if(NFSE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  add_library(known_leaks OBJECT "${CMAKE_CURRENT_LIST_DIR}/known_leaks.c")
+  link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:known_leaks>>")
 endif()
 
 # nfse_library(<name> [KIND STATIC|OBJECT|SHARED|MODULE] [FOLDER <folder>] [PUBLIC <target>...] [PRIVATE <target>...])

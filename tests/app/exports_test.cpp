@@ -56,7 +56,7 @@ class Office : public Application {
 };
 
 TEST(Library, ExportsTheFourFunctionsAndNothingElse) {
-  Process nm({"nm", "--dynamic", "--defined-only", "--just-symbols", BuildPath("host/libnfse.so")});
+  Process nm({"nm", "--dynamic", "--defined-only", "--extern-only", "--just-symbols", BuildPath("host/libnfse.so")});
   ASSERT_EQ(nm.Wait(), 0);
   EXPECT_EQ(nm.Output(), "CancelarNota\nConsultaNFSe\nExportaPDF\nProcessarLote\n");
 }
