@@ -37,6 +37,8 @@ using SemEnvioAssincrono =
 using UseEnvioSincrono =
     Motivo<EzunNFSeOperacaoIndisponivelException, "Envio Assíncrono não disponível.\rUse o serviço de Envio Síncrono.">;
 using NaoSuportada = Motivo<EzunNFSeOperacaoIndisponivelException, "Essa operação não é suportada para esta cidade.">;
+using SemValidacaoDeEsquema = Motivo<EzunNFSeOperacaoIndisponivelException,
+                                     "A opção de validar esquema antes do envio não está disponível para esta cidade.">;
 using SemServidoresDeHomologacao = Motivo<EzunNFSeProxyException,
                                           "Não existem servidores de Homologação para esse município.\r\n"
                                           "Para testar a comunicação, utilize as seguintes configurações:\r\n"
