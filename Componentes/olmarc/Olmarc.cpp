@@ -76,17 +76,17 @@ class Busca {
   std::multimap<std::string, Node> por_id_;
 };
 
-void AssinarNoLugar(const Certificate& certificado, Node elemento, const std::string& id) {
-  const bool raiz = !elemento.Parent().IsElement();
-  const std::vector<Node> filhos = raiz ? elemento.Elements() : std::vector<Node>();
-  const Node anterior = filhos.empty() ? elemento.NextElement() : filhos.back();
+void AssinarNoLugar(const Certificate& certificado, Node elemento, const std::string& id, Node lugar) {
+  const bool raiz = !lugar.Parent().IsElement();
+  const std::vector<Node> filhos = raiz ? lugar.Elements() : std::vector<Node>();
+  const Node anterior = filhos.empty() ? lugar.NextElement() : filhos.back();
   if (anterior.LocalName() == "Signature" &&
       anterior.Descendant("Reference").Attribute("URI") == (id.empty() ? "" : "#" + id)) {
     anterior.Remove();
   }
   platform::crypto::SignXml(
       certificado,
-      {.element = elemento, .id = id, .parent = raiz ? elemento : elemento.Parent(), .before = elemento.NextElement()});
+      {.element = elemento, .id = id, .parent = raiz ? lugar : lugar.Parent(), .before = lugar.NextElement()});
 }
 
 void AssinarEnvelope(const Certificate& certificado, Document& documento) {
@@ -139,10 +139,12 @@ void Olmarc::AssinarTodos(Document& documento, const std::vector<std::string>& i
     const bool sem_id = id.empty() || id == "vazio";
     alvos.emplace_back(sem_id ? busca.Primeiro() : busca.ComId(id), sem_id ? "" : id);
   }
-  for (const auto& [elemento, id] : alvos) AssinarNoLugar(*certificado_, elemento, id);
+  for (const auto& [elemento, id] : alvos) AssinarNoLugar(*certificado_, elemento, id, elemento);
 }
 
-void Olmarc::AssinarElemento(Node elemento) const { AssinarNoLugar(*certificado_, elemento, IdDe(elemento, IdTag)); }
+void Olmarc::AssinarElemento(Node elemento, Node lugar) const {
+  AssinarNoLugar(*certificado_, elemento, IdDe(elemento, IdTag), lugar ? lugar : elemento);
+}
 
 std::string Olmarc::AssinarTexto(std::string_view texto) const {
   return platform::crypto::ToBase64(certificado_->SignSha1(platform::ToWindows1252(texto)));

@@ -39,8 +39,9 @@ class Olmarc {
   // These sign in place. Signing all the Ids in one call takes linear time.
   void Assinar(platform::xml::Document& documento, const std::string& id) const;
   void AssinarTodos(platform::xml::Document& documento, const std::vector<std::string>& ids) const;
-  // Signs this very element: by its Id when it has one, else with the empty URI.
-  void AssinarElemento(platform::xml::Node elemento) const;
+  // Signs this very element: by its Id when it has one, else with the empty URI. Given `lugar`, the signature follows
+  // that element instead.
+  void AssinarElemento(platform::xml::Node elemento, platform::xml::Node lugar = {}) const;
 
   // The RSA-SHA1 signature of the text's Windows-1252 bytes, in Base64.
   std::string AssinarTexto(std::string_view texto) const;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Base/zunNFSeException.h"
+#include "Componente/Comandos/zunCollectionItem.h"
 #include "Componente/zunNFSe.h"
 #include "Componente/zunProxyNFSe.h"
 #include "platform/files/files.h"
@@ -75,8 +76,12 @@ std::string TzunTavrin::ArquivoDoMapa() {
 
 std::string TzunTavrin::GerarXmlDoTx2(const std::string& arquivo_tx2, const std::string& parametros) {
   ConfigurarComponente();
-  if (!componente_.PossuiComando("GerarXMLPorTX2_ViaProxy")) return componente_.GerarXMLPorTX2(arquivo_tx2);
-  return TzunProxyNFSe(&componente_).GerarXMLPorTX2(arquivo_tx2, parametros);
+  if (componente_.PossuiComando("GerarXMLPorTX2_ViaProxy")) {
+    return TzunProxyNFSe(&componente_).GerarXMLPorTX2(arquivo_tx2, parametros);
+  }
+  TzunParams& do_comando = componente_.ObterComando("GerarXMLPorTX2").Parametros();
+  if (do_comando.Existe("Extras")) do_comando.DefinirValor("Extras", parametros);
+  return componente_.GerarXMLPorTX2(arquivo_tx2);
 }
 
 TRetornoEnvio TzunTavrin::RetornoEnvio(std::string_view resposta) {

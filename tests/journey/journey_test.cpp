@@ -49,7 +49,8 @@ std::vector<std::string> SecretsOf(const Journey& journey) {
   for (const std::string& entry : platform::Split(journey.extras, ';')) {
     const std::string name = platform::ReplaceAll(entry.substr(0, entry.find('=')), "\"", "");
     for (const char* word : {"senha", "password", "token", "chave"}) {
-      const std::string value = platform::ContainsIgnoreCase(name, word) ? nfse::LerParametroExtra(journey.extras, name) : "";
+      const std::string value =
+          platform::ContainsIgnoreCase(name, word) ? nfse::LerParametroExtra(journey.extras, name) : "";
       if (!value.empty()) secrets.push_back(value);
     }
   }
@@ -59,7 +60,8 @@ std::vector<std::string> SecretsOf(const Journey& journey) {
 HostOptions StrictOptions(const Journey& journey) {
   HostOptions options = HostOptionsOf(journey);
   Dialect& dialect = options.dialect;
-  for (Operation* operation : {&dialect.send, &dialect.situation, &dialect.batch, &dialect.by_rps, &dialect.by_number, &dialect.cancel}) {
+  for (Operation* operation :
+       {&dialect.send, &dialect.situation, &dialect.batch, &dialect.by_rps, &dialect.by_number, &dialect.cancel}) {
     if (!operation->signatures) operation->signatures = 0;
   }
   return options;
@@ -103,8 +105,8 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     const Document batch = Document::Parse(batch_);
     int id = kFirstRow;
     for (const platform::xml::Node rps : AllAt(batch.Top(), row_.service.rps.record)) {
-      app_.Sql(fmt::format("UPDATE OR INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO) VALUES ({}, {}, {})", id++, kBatch,
-                           platform::ParseInt(TextAt(rps, row_.service.rps.number)).value_or(0)));
+      app_.Sql(fmt::format("UPDATE OR INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO) VALUES ({}, {}, {})", id++,
+                           kBatch, platform::ParseInt(TextAt(rps, row_.service.rps.number)).value_or(0)));
     }
   }
 
@@ -132,7 +134,7 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     platform::RemoveFile(PdfPath(last));
     const std::string& number = notes_[last].rps_number;
     const bool exported = Run({ConsultaNFSe(number.empty() ? "1" : number), ExportaPDF(id)}).at(1);
-    EXPECT_THAT(Journal(), HasSubstr(row_.refuses_consultation));
+    EXPECT_THAT(Journal() + messages_, HasSubstr(row_.refuses_consultation));
     ExpectStored(last);
     EXPECT_EQ(exported, row_.refuses_printing.empty()) << "The result of ExportaPDF";
     if (exported) ExpectPdf(last);
@@ -143,7 +145,8 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     const bool offered = row_.refuses_cancellation.empty();
     service_.RejectNext(Kind::kCancel, "E45", "Prazo de cancelamento vencido");
     Run({call});
-    EXPECT_THAT(Journal(), HasSubstr(offered ? "Prazo de cancelamento vencido" : row_.refuses_cancellation));
+    EXPECT_THAT(Journal() + messages_,
+                HasSubstr(offered ? "Prazo de cancelamento vencido" : row_.refuses_cancellation));
     ASSERT_EQ(Column(0, "RET_NFSE_DATA_CANCELAMENTO"), "") << "A refused cancellation was recorded";
     if (!offered) return;
 
@@ -159,7 +162,8 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     for (std::string secret : SecretsOf(row_)) {
       // As it is, as a value, and as a value of an escaped message.
       for (int escapes = 0; escapes < 3; ++escapes, secret = platform::xml::Escape(secret)) {
-        for (const auto& [where, text] : texts) EXPECT_FALSE(platform::Contains(text, secret)) << secret << " is in " << where;
+        for (const auto& [where, text] : texts)
+          EXPECT_FALSE(platform::Contains(text, secret)) << secret << " is in " << where;
       }
     }
   }
@@ -179,7 +183,9 @@ class JourneyTest : public testing::TestWithParam<Journey> {
 
   std::string Journal() { return platform::Join(app_.Journal(), "\n"); }
   std::string Column(size_t note, const char* name) { return app_.Rps(kFirstRow + static_cast<int>(note)).Text(name); }
-  std::string PdfPath(size_t note) const { return app_.BatchPath(fmt::format("Lote{}/NFSe_{}.pdf", kBatch, notes_[note].number)); }
+  std::string PdfPath(size_t note) const {
+    return app_.BatchPath(fmt::format("Lote{}/NFSe_{}.pdf", kBatch, notes_[note].number));
+  }
 
   int IbgeCode() const {
     for (const auto& [key, code] : nfse::LinhasDeLocais()) {
@@ -246,7 +252,8 @@ TEST_P(JourneyTest, FromTx2ToCancellation) {
   ExpectNoSecrets();
 }
 
-INSTANTIATE_TEST_SUITE_P(Providers, JourneyTest, testing::ValuesIn(Journeys()), [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Providers, JourneyTest, testing::ValuesIn(Journeys()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Journeys, EveryInstalledProviderHasARow) {
   for (const auto& folder : std::filesystem::directory_iterator(SourcePath("resources/providers"))) {

@@ -13,6 +13,7 @@
 #include "tests/municipality/abrasf_answer.h"
 #include "tests/municipality/canned_answer.h"
 #include "tests/municipality/paths.h"
+#include "tests/support/folders.h"
 
 namespace test {
 namespace {
@@ -64,6 +65,14 @@ int Fit(const Operation& operation, const Exchange& exchange) {
   if (operation.when.empty()) return operation.action == exchange.action ? 2 : 1;
   const std::string value = exchange.Value(operation.when) + exchange.OuterValue(operation.when);
   return platform::ReplaceAll(value, "false", "").empty() ? 0 : 3;
+}
+
+// An XSD file, or the first schema that a WSDL file holds.
+xml::Schema LoadSchema(const std::string& path) {
+  if (!path.ends_with(".wsdl")) return xml::Schema(path);
+  const auto description = xml::Document::Parse(platform::ReadText(path));
+  const TempFolder folder;
+  return xml::Schema(folder.Write("types.xsd", xml::Document::CopyOf(description.SelectFirst("//types/schema")).Xml()));
 }
 
 void Append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
@@ -147,7 +156,8 @@ class Municipality::Service {
     exchange.form = found->form;
     exchange.root = xml::Document::Parse(found->message).Root().LocalName();
 
-    const auto route = std::ranges::max_element(routes, {}, [&](const Route& each) { return Fit(each.operation, exchange); });
+    const auto route =
+        std::ranges::max_element(routes, {}, [&](const Route& each) { return Fit(each.operation, exchange); });
     if (Fit(route->operation, exchange) == 0) {
       exchange.faults.push_back("No operation fits this " + exchange.root);
       return std::nullopt;
@@ -183,7 +193,8 @@ class Municipality::Service {
   std::vector<std::string> Validate(const std::string& message, const std::optional<std::string>& schema) {
     if (options.schema_folder.empty() || !schema || schema->empty()) return {};
     const std::string path = platform::JoinPath(options.schema_folder, *schema);
-    return schemas_.try_emplace(path, path).first->second.Validate(xml::Document::Parse(message));
+    if (!schemas_.contains(path)) schemas_.emplace(path, LoadSchema(path));
+    return schemas_.at(path).Validate(xml::Document::Parse(message));
   }
 
   Outcome Decide(const Route& route, xml::Node message) {

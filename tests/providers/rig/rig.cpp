@@ -24,7 +24,11 @@ Rig::~Rig() {
 }
 
 std::string Rig::Generate() {
-  return proxy.GerarXMLPorTX2(ExampleOf(row), row.synchronous ? "EnvioSincrono=true" : "");
+  const std::string extras = row.synchronous ? "EnvioSincrono=true" : "";
+  if (nfse.PossuiComando("GerarXMLPorTX2_ViaProxy")) return proxy.GerarXMLPorTX2(ExampleOf(row), extras);
+  nfse::TzunParams& parameters = nfse.ObterComando("GerarXMLPorTX2").Parametros();
+  if (parameters.Existe("Extras")) parameters.DefinirValor("Extras", extras);
+  return nfse.GerarXMLPorTX2(ExampleOf(row));
 }
 
 // As the send window does, this puts the batch's number before the Extras.
