@@ -34,6 +34,8 @@ using SemEnvioSincrono =
     Motivo<EzunNFSeEnvioSincronoInexistente, "Envio Síncrono de NFS-e não disponível para este padrão">;
 using SemEnvioAssincrono =
     Motivo<EzunNFSeEnvioAssincronoInexistente, "Envio Assíncrono de NFS-e não disponível para este padrão.">;
+using SemEnvioAssincronoSemPonto =
+    Motivo<EzunNFSeEnvioAssincronoInexistente, "Envio Assíncrono de NFS-e não disponível para este padrão">;
 using UseEnvioSincrono =
     Motivo<EzunNFSeOperacaoIndisponivelException, "Envio Assíncrono não disponível.\rUse o serviço de Envio Síncrono.">;
 using NaoSuportada = Motivo<EzunNFSeOperacaoIndisponivelException, "Essa operação não é suportada para esta cidade.">;
@@ -68,6 +70,19 @@ class SoComServidor : public Base {
   void Execute(TzunCustomNFSe& nfse) override {
     if (nfse.Ambiente() == akHomologacao && nfse.ServidoresINI().ReadString(nfse.Cidade(), "NFSe").empty()) {
       Porque::Lancar();
+    }
+    Base::Execute(nfse);
+  }
+};
+
+// A generate command that refuses unless the Extras hold the text "EnvioSincrono=true"; `kPadrao` names the provider.
+template <class Base, TextoFixo kPadrao>
+class SoGeraSincrono : public Base {
+ public:
+  void Execute(TzunCustomNFSe& nfse) override {
+    if (!platform::ContainsIgnoreCase(this->Param("Extras"), "EnvioSincrono=true")) {
+      throw EzunNFSeEnvioAssincronoInexistente("Geração de Xml Assíncrono não suportado pelo padrão {}.",
+                                               std::string_view(kPadrao));
     }
     Base::Execute(nfse);
   }
@@ -192,6 +207,16 @@ class ComTemplate : public Base {
 };
 
 // ---- Proxy commands
+
+// Requires these Extras, and hands them to the inner command as parameters of the same names.
+template <class Base, TextoFixo... kNomes>
+class ComExtrasObrigatorios : public Base {
+ protected:
+  void PrepararComando(TzunCustomNFSe& nfse, TzunCollectionItem& comando) override {
+    Base::PrepararComando(nfse, comando);
+    (comando.Parametros().DefinirValor(kNomes, this->ExtraObrigatorio(kNomes)), ...);
+  }
+};
 
 // A send that hands the batch on as it is: not validated, escaped or put into a template.
 template <class Base>

@@ -1,10 +1,22 @@
 #include "Collections/Abrasf/Assinatura.h"
 
+#include <algorithm>
+
 #include "Base/zunNFSeException.h"
 #include "Componente/Comandos/zunSOAPItem.h"
 #include "Componente/zunCustomNFSe.h"
 
 namespace nfse {
+
+std::string SemAssinaturas(std::string_view xml) {
+  constexpr std::string_view kFechamento = "</Signature>";
+  std::string resultado;
+  for (size_t fim = xml.find(kFechamento); fim != xml.npos; fim = xml.find(kFechamento)) {
+    resultado += xml.substr(0, std::min(xml.rfind("<Signature ", fim), fim + kFechamento.size()));
+    xml.remove_prefix(fim + kFechamento.size());
+  }
+  return resultado.append(xml);
+}
 
 void TzunAssinarXMLAbrasf::Execute(TzunCustomNFSe& nfse) {
   const std::string numero = Param("NumeroLote");

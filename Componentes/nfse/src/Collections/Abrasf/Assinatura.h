@@ -9,6 +9,9 @@
 
 namespace nfse {
 
+// The text without its Signature elements, for a command that is about to edit what they cover.
+std::string SemAssinaturas(std::string_view xml);
+
 // "AssinarXML": the body for "EnviarLoteRPS", built from "NumeroLote" and the ListaRps in "XML", and signed.
 class TzunAssinarXMLAbrasf : public TzunXMLItem {
  public:
