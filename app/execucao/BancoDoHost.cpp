@@ -79,11 +79,13 @@ std::string BancoDoHost::LerProtocolo(int64_t id) {
 }
 
 std::optional<NotaGravada> BancoDoHost::LerNota(int64_t id) {
-  const auto sql = fmt::format("SELECT LOT_NUMEROLOTE, RET_NFSE_NUMERO, {} AS RPS, RET_NFSE_XML FROM NFSE_RPS WHERE ID = :ID",
-                               ConheceNumeroRps() ? coluna_numero_rps_ : "NULL");
+  const auto sql =
+      fmt::format("SELECT LOT_NUMEROLOTE, RET_NFSE_NUMERO, {} AS RPS, RET_NFSE_XML FROM NFSE_RPS WHERE ID = :ID",
+                  ConheceNumeroRps() ? coluna_numero_rps_ : "NULL");
   const auto linha = PrimeiraLinha(sql, {{"ID", id}});
   if (!linha) return std::nullopt;
-  return NotaGravada{linha->Int("LOT_NUMEROLOTE"), linha->Text("RET_NFSE_NUMERO"), linha->Text("RPS"), linha->Text("RET_NFSE_XML")};
+  return NotaGravada{linha->Int("LOT_NUMEROLOTE"), linha->Text("RET_NFSE_NUMERO"), linha->Text("RPS"),
+                     linha->Text("RET_NFSE_XML")};
 }
 
 TPrestador BancoDoHost::LerDadosPrestador(int64_t id) {

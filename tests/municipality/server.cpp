@@ -43,7 +43,7 @@ HttpRequest Read(const httplib::Request& in) {
                       .headers = {in.headers.begin(), in.headers.end()},
                       .body = in.body,
                       .fields = {in.params.begin(), in.params.end()},
-.has_certificate = SSL_get0_peer_certificate(in.ssl) != nullptr};
+                      .has_certificate = SSL_get0_peer_certificate(in.ssl) != nullptr};
   for (const auto& [name, part] : in.files) request.fields[name] = part.content;
   return request;
 }

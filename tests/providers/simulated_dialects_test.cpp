@@ -55,7 +55,8 @@ TEST(SimulatedDialects, AnswersWithTypesInASecondNamespaceAreValid) {
 
 TEST(SimulatedDialects, FormsAndPlainPostsGetABareAnswerFromTheOperationThatFits) {
   Rig rig({.provider = "ABRASF",
-           .service = {.demands_certificate = false, .rps = {.record = "nf", .number = "=substring-before(., '|')"},
+           .service = {.demands_certificate = false,
+                       .rps = {.record = "nf", .number = "=substring-before(., '|')"},
                        .send = {.root = "nfse", .answer = "<ok>{{$number}} {{$rps}} {{nome}}</ok>"},
                        .cancel = {.root = "nfse", .when = "situacao", .key = "numero", .answer = "<cancelada/>"}}});
   nfse::Pellox form;
@@ -66,7 +67,8 @@ TEST(SimulatedDialects, FormsAndPlainPostsGetABareAnswerFromTheOperationThatFits
   EXPECT_EQ(rig.Service().Last().http.fields.at("login"), "empresa");
 
   const std::string order = "<nfse><numero>7001</numero><situacao>C</situacao></nfse>";
-  EXPECT_THAT(rig.nfse.ObterBrunex().RequisicaoHttp("POST", rig.Service().Url(), order, 0), testing::EndsWith("?><cancelada/>"));
+  EXPECT_THAT(rig.nfse.ObterBrunex().RequisicaoHttp("POST", rig.Service().Url(), order, 0),
+              testing::EndsWith("?><cancelada/>"));
   EXPECT_NE(rig.Service().Notes().at(0).cancelled_at, "");
 }
 

@@ -41,7 +41,9 @@ Fragmento MontarPrestadorAbrasf22(TzunCustomNFSe& nfse) {
 }
 
 std::string TzunCorrigeXmlAbrasf22::Corrigir(TzunCustomNFSe& nfse, const std::string& xml) {
-  if (platform::ContainsIgnoreCase(xml, "GerarNfseEnvio")) nfse.ConfiguracoesWebService().GerarAssinaturaXml = false;
+  const bool sem_lote =
+      platform::ContainsIgnoreCase(xml, "GerarNfseEnvio") || platform::Contains(xml, "SubstituirNfseEnvio");
+  if (sem_lote) nfse.ConfiguracoesWebService().GerarAssinaturaXml = false;
   return xml;
 }
 

@@ -1,0 +1,98 @@
+// The provider "TecnoSistemas": ABRASF 2.x with each declaration inside tcDeclaracaoPrestacaoServico, Ids of a form of
+// its own, no signature on the batch, and the company's name in the consultations.
+
+#include "Collections/zunAbrasf22Collection.h"
+
+namespace nfse {
+namespace {
+
+std::string ComZeros(const std::string& numero, size_t tamanho) { return PreencherTexto(numero, tamanho, '0', true); }
+
+Fragmento MontarPrestadorTecnoSistemas(TzunCustomNFSe& nfse, const std::string& razao_social) {
+  return nfse.PreencherTemplate("Prestador.xml", MontarCnpjCpf(nfse, nfse.CNPJ()), razao_social,
+                                nfse.InscricaoMunicipal());
+}
+
+template <class Base>
+class ComRazaoSocial : public ComExtras<Base> {
+ protected:
+  void VerificarParametros(TzunCustomNFSe& nfse) override {
+    Base::VerificarParametros(nfse);
+    ExigirRazaoSocialExtras();
+  }
+  std::string ExigirRazaoSocialExtras() {
+    // The ";" of an "&amp;" in the name does not end it.
+    const std::string extras = platform::ReplaceAll(this->Param("Extras"), "&amp;", "&");
+    std::string razao_social = platform::Trim(LerParametroExtra(extras, "RazaoSocial"));
+    if (razao_social.empty()) {
+      throw EzunNFSeCollectionException("Parâmetros Extras para Consulta: RazaoSocial=Razao Social Prestador");
+    }
+    return razao_social;
+  }
+};
+
+class TzunConsultarLoteRpsTecnoSistemas : public ComRazaoSocial<TzunConsultarLoteRpsAbrasf22> {
+  Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
+    return nfse.PreencherTemplate(RetornaArquivoTemplate(),
+                                  MontarPrestadorTecnoSistemas(nfse, ExigirRazaoSocialExtras()), Param("Protocolo"));
+  }
+};
+
+// Asks for a range of one number.
+class TzunConsultarNFSeTecnoSistemas : public ComRazaoSocial<TzunConsultarNFSeAbrasf22> {
+  std::string ComandoNumeroNfse() override { return "//NumeroNfseInicial"; }
+  Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
+    const std::string numero = Param("NumeroNFSe");
+    return nfse.PreencherTemplate(
+        RetornaArquivoTemplate(),
+        nfse.CNPJ().empty() ? Fragmento() : MontarPrestadorTecnoSistemas(nfse, ExigirRazaoSocialExtras()),
+        numero.empty() ? Fragmento() : nfse.PreencherTemplate("NumeroNfse.xml", numero, numero), "0");
+  }
+};
+
+class TzunCancelarNFSeTecnoSistemas : public TzunCancelarNFSeAbrasf22 {
+  std::string CodigoMunicipio(TzunCustomNFSe& nfse) override { return CodigoIBGECidade(nfse); }
+};
+
+class TzunGerarRegisterXmlNFSeTecnoSistemas : public TzunGerarRegisterXmlNFSeAbrasf22 {
+  std::string ComandoNodeRps() override { return "//Rps[tcDeclaracaoPrestacaoServico]"; }
+};
+
+class TzunAssinarXMLTecnoSistemas : public TzunAssinarXMLAbrasf22 {
+  void AssinarRpsELote(std::string& xml, TzunCustomNFSe& nfse) override {
+    TzunKelvarn assinador(nfse, TipoElementoRps());
+    ConfigurarAssinador(assinador, nfse);
+    TzunXPath lote(TratarAcentos(nfse.CorrigirXml(xml), assinador.RemoverAcentos));
+    const std::string cnpj = ComZeros(nfse.CNPJ(), 14);
+
+    if (const Node elemento = lote.No("//LoteRps[not(@Id | @id)]")) {
+      const std::string ano = platform::Left(lote.Valor("//DataEmissao"), 4);
+      elemento.SetAttribute(assinador.IdTag, "1" + ano + cnpj + ComZeros(lote.Valor("//NumeroLote"), 16));
+    }
+    if (nfse.ConfiguracoesWebService().GerarAssinaturaRps) {
+      for (const Node rps : assinador.ListarRps(lote)) {
+        rps.SetAttribute(assinador.IdTag, "1" + cnpj + ComZeros(Valor(rps, ".//IdentificacaoRps/Numero"), 16));
+      }
+      nfse.ConfiguracoesWebService().IdRpsAutomatico = false;
+      AssinarRps(assinador, lote, nfse);
+    }
+    xml = lote.ObterXml();
+  }
+};
+
+class TzunTecnoSistemasCollection : public TzunAbrasf22Collection {
+  void RegistrarComandos() override {
+    TzunAbrasf22Collection::RegistrarComandos();
+    Substituir<TzunConsultarLoteRpsTecnoSistemas>("ConsultarLoteRPS");
+    Substituir<TzunConsultarNFSeTecnoSistemas>("ConsultarNFSeServicoPrestado");
+    Substituir<TzunCancelarNFSeTecnoSistemas>("CancelarNFSe");
+    Substituir<TzunGerarRegisterXmlNFSeTecnoSistemas>("GerarRegisterXml");
+    Substituir<TzunAssinarXMLTecnoSistemas>("AssinarXML_ViaProxy");
+    Substituir<Recusa<TzunEnviarSincrono_ProxyNFSeAbrasf22, SemEnvioSincrono>>("EnviarSincrono_ViaProxy");
+  }
+};
+
+const RegistroDeColecao<TzunTecnoSistemasCollection> registro{"TecnoSistemas"};
+
+}  // namespace
+}  // namespace nfse
