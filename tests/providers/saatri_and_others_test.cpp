@@ -29,11 +29,14 @@ TEST(PasswordProviders, SendTheirCredentialsAndValidateTheirExamples) {
   } cases[] = {
       {"SAATRI", {{"Header/Username", "empresa"}, {"Header/Password", "s3<gr&do"}}},
       {"SAATRI_sync", {{"Header/Password", "s3<gr&do"}, {"=count(//Envelope)", "1"}}},
-      {"ISSSIMPLES_sync", {{"Header/login", "empresa"}, {"Header/senha", "s3<gr&do"}, {"=namespace-uri(//LoteRps)", ""}}},
+      {"ISSSIMPLES_sync",
+       {{"Header/login", "empresa"}, {"Header/senha", "s3<gr&do"}, {"=namespace-uri(//LoteRps)", ""}}},
       {"ISSDIGITAL", {{"=count(//Prestador[Senha = 's3<gr&do'][FraseSecreta = 'abre-te']/../Producao[. = 1])", "2"}}},
       {"ISSWEB_sync",
-       {{"credenciais/usuario", "11222333000181-123456"}, {"credenciais/senha", "s3<gr&do"},
-        {"credenciais/chavePrivada", "pr1v&da"}, {"=count(//@Id)", "0"}}},
+       {{"credenciais/usuario", "11222333000181-123456"},
+        {"credenciais/senha", "s3<gr&do"},
+        {"credenciais/chavePrivada", "pr1v&da"},
+        {"=count(//@Id)", "0"}}},
       {"MAKERPLANET_sync", {{"=substring-before(//Nome, '|2024')", "empresa|s3<gr&do|1|NF"}}},
       {"Saturno_sync", {{"=//inscricao/following-sibling::*[1][self::chave]", "s3<gr&do"}, {"nota", ""}}},
       {"Actcon_sync", {}},
@@ -115,9 +118,14 @@ TEST(PasswordProviders, FillACancellationsDefaults) {
       {"ISSDIGITAL", {{"CodigoCancelamento", "1"}, {"Numero", "123"}}},
       {"Actcon_sync", {{"CodigoCancelamento", "1"}}},
       {"SISTEMAS4R_sync", {{"CodigoCancelamento", "1"}, {"CodigoMunicipio", "3522307"}}},
-      {"ISSWEB_sync", {{"CodigoCancelamento", "EE"}, {"DescricaoCancelamento", "ERRO NA EMISSAO."}, {"CodigoVerificacao", "VERI7001"}}},
-      {"MAKERPLANET_sync", {{"Numero", "123"}, {"NumeroControle", "45"},
-                            {"DataCancelamento", fmt::format("{:02}/{:02}/{}", now.day, now.month, now.year)}}},
+      {"ISSWEB_sync",
+       {{"CodigoCancelamento", "EE"},
+        {"DescricaoCancelamento", "ERRO NA EMISSAO."},
+        {"CodigoVerificacao", "VERI7001"}}},
+      {"MAKERPLANET_sync",
+       {{"Numero", "123"},
+        {"NumeroControle", "45"},
+        {"DataCancelamento", fmt::format("{:02}/{:02}/{}", now.day, now.month, now.year)}}},
   };
   for (const auto& [row, values] : cases) {
     Rig rig(row);
@@ -199,7 +207,8 @@ TEST(Actcon, PrintsACancellationUnderItsAbrasfNames) {
   rig.nfse.ConfiguracoesImpressao().ModoImpressao = nfse::printNFSe;
   const std::string note =
       R"(<CompNfse><Nfse><InfNfse/></Nfse><NfseCancelamento><ConfirmacaoCancelamento Id="X"><PedidoCancelamento>)"
-      "<InfPedidoCancelamento>1</InfPedidoCancelamento></PedidoCancelamento></ConfirmacaoCancelamento></NfseCancelamento></CompNfse>";
+      "<InfPedidoCancelamento>1</InfPedidoCancelamento></PedidoCancelamento></ConfirmacaoCancelamento></"
+      "NfseCancelamento></CompNfse>";
   EXPECT_EQ(ValueAt(rig.Run("GerarRegisterXml", {{"XML", note}}), "Confirmacao/Pedido/InfPedidoCancelamento"), "1");
 }
 
@@ -222,7 +231,8 @@ TEST(MakerPlanet, RefusesWhatWouldShiftOrLoseValues) {
   };
   EXPECT_THAT([&] { generate("INCLUIRRPS\nDiscriminacao=a|b\nSALVARRPS\n"); },
               Raises<EzunNFSeCheckParams>(R"("Discriminacao" não pode conter "|")"));
-  EXPECT_THAT([&] { generate("INCLUIRRPS\nNumeroRps=1\nSALVARRPS\nINCLUIRRPS\nNumeroRps=2\nSALVARRPS\n"); }, Raises("tem 2 RPS"));
+  EXPECT_THAT([&] { generate("INCLUIRRPS\nNumeroRps=1\nSALVARRPS\nINCLUIRRPS\nNumeroRps=2\nSALVARRPS\n"); },
+              Raises("tem 2 RPS"));
 }
 
 TEST(MakerPlanet, GivesTheLinkOfANote) {
@@ -230,8 +240,11 @@ TEST(MakerPlanet, GivesTheLinkOfANote) {
   rig.Send();
   const std::string answer = rig.Run("ImprimirNFSe", {{"ChaveNota", "7001_45"}});
   EXPECT_EQ(rig.Service().Last().Value("Wsimpnota"), std::string(kCnpj) + "457001");
-  EXPECT_THAT([&] { rig.Run("ImprimirNFSe", {{"ChaveNota", "7001"}}); },
-              Raises<nfse::EzunNFSeException>("chave de impressão"));
+  EXPECT_THAT(
+      [&] {
+        rig.Run("ImprimirNFSe", {{"ChaveNota", "7001"}});
+      },
+      Raises<nfse::EzunNFSeException>("chave de impressão"));
 
   const auto link = [&](const std::string& text) { return rig.Run("ObterLinkImpressaoNfse", {{"XML", text}}); };
   EXPECT_THAT([&] { link(answer); }, Raises<nfse::EzunNFSeLocaisIniException>("HostImpressao"));

@@ -90,7 +90,8 @@ Journey Sistemas4R() {
       R"(<SignatureMethod Algorithm="s"/><Reference><DigestMethod Algorithm="d"/><DigestValue/></Reference>)"
       "</SignedInfo><SignatureValue/></Signature>";
   const auto sign = [&](const std::string& end_tag) { return std::pair{end_tag, end_tag + signature}; };
-  const Edits signatures = {sign("</InfDeclaracaoPrestacaoServico>"), sign("</LoteRps>"), sign("</InfPedidoCancelamento>")};
+  const Edits signatures = {sign("</InfDeclaracaoPrestacaoServico>"), sign("</LoteRps>"),
+                            sign("</InfPedidoCancelamento>")};
   Edits answers = signatures;
   answers.insert(answers.end(),
                  {{"<PrestadorServico>", "<!--"},

@@ -29,7 +29,8 @@ class NaInstalacao : public Base {
   Fragmento MontarConsulta(TzunCustomNFSe& nfse, const Valores&... valores) {
     const std::string rotulo = Rotulo(nfse);
     const std::string caminho = Caminho(nfse);
-    return nfse.PreencherTemplate(this->RetornaArquivoTemplate(), rotulo, caminho, rotulo, caminho, rotulo, caminho, valores...);
+    return nfse.PreencherTemplate(this->RetornaArquivoTemplate(), rotulo, caminho, rotulo, caminho, rotulo, caminho,
+                                  valores...);
   }
 
   std::string EnviarRequisicao(TzunCustomNFSe& nfse, const std::string& requisicao) override {
@@ -40,7 +41,9 @@ class NaInstalacao : public Base {
 
 // The batch comes with the namespace of the installed schema, which is one installation's.
 class TzunEnviarLoteRPSActcon
-    : public NaInstalacao<ComServicoSincrono<TzunEnviarLoteRPSAbrasf, "RecepcionarLoteRpsSincrono", "servicos#RecepcionarLoteRpsSincrono">, "nfe"> {
+    : public NaInstalacao<ComServicoSincrono<TzunEnviarLoteRPSAbrasf, "RecepcionarLoteRpsSincrono",
+                                             "servicos#RecepcionarLoteRpsSincrono">,
+                          "nfe"> {
   std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
     const std::string padrao = UriBase(nfse, nfse.ConfiguracaoDaCidade("NameSpacePadrao").value_or(""), "homologacao");
     const std::string da_cidade = platform::xml::Escape(UriBase(nfse, Rotulo(nfse), Caminho(nfse)));
@@ -75,8 +78,10 @@ class TzunCancelarNFSeActcon : public NaInstalacao<TzunCancelarNFSeAbrasf22> {
     const std::string rotulo = Rotulo(nfse);
     const std::string caminho = Caminho(nfse);
     const Fragmento pedido = nfse.PreencherTemplate("CancelarNfseEnvio.xml", rotulo, caminho, "C1", Param("NumeroNFSe"),
-        MontarCnpjCpf(nfse, nfse.CNPJ()), nfse.InscricaoMunicipal(), CodigoMunicipio(nfse), CodigoCancelamento());
-    return nfse.PreencherTemplate(RetornaArquivoTemplate(), rotulo, caminho, rotulo, caminho, AssinarPedidoCancelamento(nfse, pedido));
+                                                    MontarCnpjCpf(nfse, nfse.CNPJ()), nfse.InscricaoMunicipal(),
+                                                    CodigoMunicipio(nfse), CodigoCancelamento());
+    return nfse.PreencherTemplate(RetornaArquivoTemplate(), rotulo, caminho, rotulo, caminho,
+                                  AssinarPedidoCancelamento(nfse, pedido));
   }
 };
 

@@ -28,7 +28,8 @@ class TzunISSSimplesCollection : public TzunAbrasf22Collection {
     Substituir<TzunGerarRegisterXmlNFSeIssSimples>("GerarRegisterXml");
     Substituir<ComXmlGerado<TzunGerarXMLPorTX2_ProxyNFSeAbrasf, SemNamespaceAbrasf>>("GerarXMLPorTX2_ViaProxy");
     Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, UseEnvioSincrono>>("Enviar_ViaProxy");
-    Substituir<ComEsquema<ComTemplate<TzunEnviarSincrono_ProxyNFSeSaatri, "EnviarRpsSincrono.xml">, "envio.xsd">>("EnviarSincrono_ViaProxy");
+    Substituir<ComEsquema<ComTemplate<TzunEnviarSincrono_ProxyNFSeSaatri, "EnviarRpsSincrono.xml">, "envio.xsd">>(
+        "EnviarSincrono_ViaProxy");
     Substituir<Recusa<TzunConsultarLote_ProxyNFSeAbrasf>>("ConsultarLote_ViaProxy");
     Substituir<Recusa<TzunConsultarNFSePorRPS_ProxyNFSeAbrasf>>("ConsultarNFSePorRPS_ViaProxy");
     Substituir<Recusa<TzunConsultarNota_ProxyNFSeAbrasf>>("ConsultarNota_ViaProxy");

@@ -43,11 +43,13 @@ class TzunCancelarNFSeIssWeb : public ComChavePrivada<TzunCancelarNFSeAbrasf22> 
   Fragmento MontarPedido(TzunCustomNFSe& nfse) override {
     const std::string verificacao = ExtraOu("CodigoVerificacao", "");
     if (!TemCredenciais() || verificacao.empty()) {
-      throw EzunNFSeCheckParams("Parâmetros Extras Senha, ChavePrivada e CodigoVerificacao são necessários para essa operação.");
+      throw EzunNFSeCheckParams(
+          "Parâmetros Extras Senha, ChavePrivada e CodigoVerificacao são necessários para essa operação.");
     }
     return nfse.PreencherTemplate("CancelarNfseEnvio.xml", Usuario(nfse), Senha(), ChavePrivada(), Param("NumeroNFSe"),
                                   MontarCnpjCpf(nfse, nfse.CNPJ()), nfse.InscricaoMunicipal(), verificacao,
-                                  CodigoCancelamento(), TratarAcentos(ExtraOu("MotivoCancelamento", "ERRO NA EMISSAO."), true));
+                                  CodigoCancelamento(),
+                                  TratarAcentos(ExtraOu("MotivoCancelamento", "ERRO NA EMISSAO."), true));
   }
 };
 

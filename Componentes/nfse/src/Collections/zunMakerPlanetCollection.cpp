@@ -10,10 +10,11 @@ namespace {
 
 constexpr std::string_view kAbertura = R"(<Nome xsi:type="xsd:string">)";
 
-using SemImpressao = Motivo<EzunNFSeOperacaoIndisponivelException,
-                            "Essa operação não é suportada para esta cidade. Para impressão, utilize o comando auxiliar "
-                            "ImprimirNFSe, após utilize o ObterLinkImpressaoNfse para extrair o link PDF do XML. Veja o "
-                            "exemplo na documentação.">;
+using SemImpressao =
+    Motivo<EzunNFSeOperacaoIndisponivelException,
+           "Essa operação não é suportada para esta cidade. Para impressão, utilize o comando auxiliar "
+           "ImprimirNFSe, após utilize o ObterLinkImpressaoNfse para extrair o link PDF do XML. Veja o "
+           "exemplo na documentação.">;
 
 // A value as it stands in the text, which has no way to escape its separator.
 std::string Campo(std::string_view nome, const std::string& valor) {
@@ -44,7 +45,8 @@ class TzunEnviarLoteRPSMakerPlanet : public ComParametros<TzunEnviarLoteRPSAbras
   std::string TratarXmlEnvio(TzunCustomNFSe&, const std::string& xml) override {
     const std::string login = Campo("login", ParamObrigatorio("login"));
     const std::string senha = Campo("senha", ParamObrigatorio("senha"));
-    const std::string texto = platform::ReplaceAll(xml, fmt::format("{}||", kAbertura), fmt::format("{}{}|{}|", kAbertura, login, senha));
+    const std::string texto =
+        platform::ReplaceAll(xml, fmt::format("{}||", kAbertura), fmt::format("{}{}|{}|", kAbertura, login, senha));
     return CompactarXml(TratarAcentos(texto, true));
   }
 
@@ -59,7 +61,8 @@ class TzunEnviarLoteRPSMakerPlanet : public ComParametros<TzunEnviarLoteRPSAbras
 };
 
 class TzunEnviarSincrono_ProxyNFSeMakerPlanet
-    : public ComExtrasObrigatorios<ComParametros<TzunEnviarSincrono_ProxyNFSeAbrasf, "login", "senha">, "login", "senha"> {
+    : public ComExtrasObrigatorios<ComParametros<TzunEnviarSincrono_ProxyNFSeAbrasf, "login", "senha">, "login",
+                                   "senha"> {
   // The schema lists the values for the TX2 reader, and does not describe the text.
   void ValidarXmlLote(TzunCustomNFSe&, const std::string&) override {}
 
@@ -75,9 +78,10 @@ class TzunCancelarNFSeMakerPlanet : public ComParametros<TzunCancelarNFSeAbrasf2
 
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
     const auto hoje = platform::DateTime::Now();
-    return nfse.PreencherTemplate(RetornaArquivoTemplate(), Param("login"), Param("senha"), nfse.CNPJ(),
-                                  Param("NumeroControle"), Param("NumeroNFSe"),
-                                  ExtraOu("DataCancelamento", fmt::format("{:02}/{:02}/{}", hoje.day, hoje.month, hoje.year)));
+    return nfse.PreencherTemplate(
+        RetornaArquivoTemplate(), Param("login"), Param("senha"), nfse.CNPJ(), Param("NumeroControle"),
+        Param("NumeroNFSe"),
+        ExtraOu("DataCancelamento", fmt::format("{:02}/{:02}/{}", hoje.day, hoje.month, hoje.year)));
   }
 };
 
@@ -107,7 +111,8 @@ class TzunObterLinkImpressaoMakerPlanet : public TzunObterLinkImpressao {
   void Execute(TzunCustomNFSe& nfse) override {
     inicio_do_link_ = nfse.ConfiguracaoDaCidade("HostImpressao").value_or("");
     if (inicio_do_link_.empty()) {
-      throw EzunNFSeLocaisIniException("Chave HostImpressao não definida para {} no arquivo: {}", nfse.Cidade(), nfse.ArquivoLocais());
+      throw EzunNFSeLocaisIniException("Chave HostImpressao não definida para {} no arquivo: {}", nfse.Cidade(),
+                                       nfse.ArquivoLocais());
     }
     TzunObterLinkImpressao::Execute(nfse);
   }
@@ -117,7 +122,8 @@ class TzunObterLinkImpressaoMakerPlanet : public TzunObterLinkImpressao {
 
   std::string ExtrairLinkImpressao(const std::string& resposta) override {
     constexpr std::string_view kExtensao = ".PDF";
-    const std::string texto = XmlBemFormado(resposta) ? LerValorXPath(resposta, ComandoLinkImpressao()).value_or("") : resposta;
+    const std::string texto =
+        XmlBemFormado(resposta) ? LerValorXPath(resposta, ComandoLinkImpressao()).value_or("") : resposta;
     const size_t inicio = texto.find(inicio_do_link_);
     const size_t fim = texto.find(kExtensao, inicio);
     if (fim == texto.npos) throw EzunNFSeCheckParams("Erro ao obter o link da nfse. Verifique o parâmetro Xml.");

@@ -39,8 +39,10 @@ class TzunSaatriCollection : public TzunAbrasfCollection {
     Adicionar<TzunGerarXMLPorTX2_ProxyNFSeAbrasf22>("GerarXMLPorTX2_ViaProxy");
     Adicionar<ComLoginDosExtras<TzunEnviar_ProxyNFSeAbrasf>>("Enviar_ViaProxy");
     Adicionar<TzunEnviarSincrono_ProxyNFSeSaatri>("EnviarSincrono_ViaProxy");
-    Adicionar<ComLoginDosExtras<EmProcessamentoCom<TzunConsultarLote_ProxyNFSeAbrasf, "E178">>>("ConsultarLote_ViaProxy");
-    Adicionar<ComLoginDosExtras<ComParametros<TzunConsultarNota_ProxyNFSeAbrasf22, "login", "senha">>>("ConsultarNota_ViaProxy");
+    Adicionar<ComLoginDosExtras<EmProcessamentoCom<TzunConsultarLote_ProxyNFSeAbrasf, "E178">>>(
+        "ConsultarLote_ViaProxy");
+    Adicionar<ComLoginDosExtras<ComParametros<TzunConsultarNota_ProxyNFSeAbrasf22, "login", "senha">>>(
+        "ConsultarNota_ViaProxy");
     Adicionar<ComLoginDosExtras<TzunConsultarNFSePorRPS_ProxyNFSeAbrasf>>("ConsultarNFSePorRPS_ViaProxy");
     Adicionar<ComLoginDosExtras<TzunCancelarNota_ProxyNFSeAbrasf22>>("CancelarNota_ViaProxy");
     Adicionar<SemAssinatura>("AssinarXML_ViaProxy");

@@ -35,6 +35,7 @@ class TzunEnviarLoteRPSSaatri : public ComLoginNoEnvelope<TzunEnviarLoteRPSAbras
 };
 
 using TzunEnviarSincrono_ProxyNFSeSaatri =
-    ComTemplate<ComLoginDosExtras<ComParametros<TzunEnviarSincrono_ProxyNFSeAbrasf, "login", "senha">>, "GerarNFSe.xml">;
+    ComTemplate<ComLoginDosExtras<ComParametros<TzunEnviarSincrono_ProxyNFSeAbrasf, "login", "senha">>,
+                "GerarNFSe.xml">;
 
 }  // namespace nfse

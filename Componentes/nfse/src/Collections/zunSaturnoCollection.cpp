@@ -19,7 +19,8 @@ class TzunGerarXMLPorTX2_ProxyNFSeSaturno : public TzunGerarXMLPorTX2_ProxyNFSeA
     const Node nota = documento.No(ComandoNodeDelimitacao());
     if (!nota) return xml;
     const std::string abertura = "<" + nota.QualifiedName();
-    return platform::ReplaceFirst(ReplaceAll(xml, abertura, delimitador + abertura), "</nota>", "</nota>" + delimitador);
+    return platform::ReplaceFirst(ReplaceAll(xml, abertura, delimitador + abertura), "</nota>",
+                                  "</nota>" + delimitador);
   }
 };
 
@@ -31,7 +32,8 @@ class TzunEnviarLoteRPSSaturno : public ComSegredos<ComExtras<TzunEnviarLoteRPSA
 
   std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
     const Fragmento chave = Preencher("</inscricao><chave>%s</chave>", ExtraObrigatorio("senha"));
-    const std::string valores = ReplaceAll(ReplaceAll(ReplaceAll(xml, "<nota>", ""), "</nota>", ""), "</inscricao>", chave.Xml());
+    const std::string valores =
+        ReplaceAll(ReplaceAll(ReplaceAll(xml, "<nota>", ""), "</nota>", ""), "</inscricao>", chave.Xml());
     return CompactarXml(nfse.PreencherTemplate("RecepcionarRpsSincrono.xml", Fragmento(valores)).Xml());
   }
 };
