@@ -208,7 +208,8 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     EXPECT_THAT(xml, HasSubstr(note.number));
     // Not every message model has a verification code.
     const bool sent_code = platform::Contains(service_.Transcript(), note.verification_code);
-    EXPECT_EQ(Column(index, "RET_NFSE_CODIGO_VERI"), sent_code ? note.verification_code : "");
+    EXPECT_EQ(Column(index, "RET_NFSE_CODIGO_VERI"),
+              sent_code ? note.verification_code : Filled(row_.verification_code, index));
     EXPECT_EQ(Column(index, "RET_NFSE_DATA_CANCELAMENTO"), "");
   }
 

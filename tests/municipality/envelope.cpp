@@ -19,8 +19,10 @@ std::string CharsetOf(const std::string& content_type) {
 }
 
 std::optional<Unwrapped> Search(xml::Node element, const std::vector<std::string>& roots) {
-  if (std::ranges::find(roots, element.LocalName()) != roots.end()) return Unwrapped{.message = element.Xml()};
   const std::vector<xml::Node> children = element.Elements();
+  // An element without children may be a parameter that is named like the message it carries.
+  const bool named = std::ranges::find(roots, element.LocalName()) != roots.end();
+  if (named && !children.empty()) return Unwrapped{.message = element.Xml()};
   for (const xml::Node child : children) {
     if (auto found = Search(child, roots)) return found;
   }
@@ -28,7 +30,7 @@ std::optional<Unwrapped> Search(xml::Node element, const std::vector<std::string
   const auto inner = text.starts_with('<') ? xml::Document::TryParse(text) : std::nullopt;
   auto found = inner ? Search(inner->Root(), roots) : std::nullopt;
   if (found) found->form = platform::Contains(element.Xml(), "<![CDATA[") ? Form::kCData : Form::kEscaped;
-  return found;
+  return !found && named ? Unwrapped{.message = element.Xml()} : found;
 }
 
 std::optional<Unwrapped> Search(const xml::Document& carrier, const std::vector<std::string>& roots) {

@@ -37,6 +37,8 @@ struct Journey {
   // note's PDF shows besides its amount (case, accents and blanks aside).
   std::string cancel_key = "{{$number}}";
   std::vector<std::string> printed = {"{{$number}}", "{{$taker}}", "{{$provider}}"};
+  // A template of the stored verification code, for a model in which it is not the municipality's {{$code}}.
+  std::string verification_code;
   // The PDF is not printed but downloaded, from any address that begins with {{$url}}/pdf.
   bool downloads_pdf = false;
 
