@@ -206,6 +206,16 @@ class ComTemplate : public Base {
   std::string RetornaArquivoTemplate() override { return std::string(kArquivo); }
 };
 
+// A cancellation that names the component's municipality when its parameter names none.
+template <class Base>
+class ComIbgePadrao : public Base {
+ protected:
+  std::string CodigoMunicipio(TzunCustomNFSe& nfse) override {
+    const std::string codigo = this->Param("CodigoMunicipioIBGE");
+    return codigo.empty() ? CodigoIBGECidade(nfse) : codigo;
+  }
+};
+
 // ---- Proxy commands
 
 // Requires these Extras, and hands them to the inner command as parameters of the same names.
@@ -258,11 +268,31 @@ class EmProcessamentoCom : public Base {
   }
 };
 
+// A consultation by number that takes the period, the taker and the intermediary from the Extras.
+template <class Base>
+class ComFiltrosDosExtras : public Base {
+ protected:
+  void PrepararComando(TzunCustomNFSe& nfse, TzunCollectionItem& comando) override {
+    Base::PrepararComando(nfse, comando);
+    this->CopiarExtras(comando, {"DataInicial", "DataFinal", "TomadorCPFCNPJ", "TomadorIM", "IntermediarioRazaoSocial",
+                                 "IntermediarioCPFCNPJ", "IntermediarioIM"});
+  }
+};
+
 // A cancellation that names the component's municipality.
 template <class Base>
 class ComIbgeDaCidade : public Base {
  protected:
   std::string ObterCodigoMunicipioIBGE(TzunCustomNFSe& nfse) override { return CodigoIBGECidade(nfse); }
+};
+
+// The same, unless the Extras' "CodigoMunicipioIBGE" names another.
+template <class Base>
+class ComIbgeDosExtras : public Base {
+ protected:
+  std::string ObterCodigoMunicipioIBGE(TzunCustomNFSe& nfse) override {
+    return this->ExtraOu("CodigoMunicipioIBGE", CodigoIBGECidade(nfse));
+  }
 };
 
 // A cancellation with this code when the Extras give none.
