@@ -45,10 +45,4 @@ std::string TzunEnviarNotaComLink::TratarXmlEnvio(TzunCustomNFSe& nfse, const st
   return corpo;
 }
 
-void RepassarExtras(std::string_view extras, TzunParams& parametros, std::string_view nomes, bool obrigatorios) {
-  for (const std::string& nome : platform::Split(nomes, ' ')) {
-    parametros.DefinirValor(nome, LerParametroExtra(extras, nome, obrigatorios));
-  }
-}
-
 }  // namespace nfse

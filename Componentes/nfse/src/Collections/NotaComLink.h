@@ -48,16 +48,13 @@ class TzunEnviarSincronoComLink : public ComCodigoErroEm<TzunEnviarSincrono_Prox
   std::string ComandoNumeroNfse() override { return std::string(kSucesso); }
 };
 
-// Sets the parameters of these names, separated by blanks, to the Extras of the same names.
-void RepassarExtras(std::string_view extras, TzunParams& parametros, std::string_view nomes, bool obrigatorios);
-
-// A proxy command that does so for its inner command.
-template <class Base, TextoFixo kObrigatorios, TextoFixo kOpcionais = "">
-class RepassandoExtras : public Base {
+// As ComExtrasObrigatorios, for Extras that may be absent.
+template <class Base, TextoFixo... kNomes>
+class ComExtrasOpcionais : public Base {
  protected:
-  void PrepararComando(TzunCustomNFSe&, TzunCollectionItem& comando) override {
-    RepassarExtras(this->Param("Extras"), comando.Parametros(), kObrigatorios, true);
-    RepassarExtras(this->Param("Extras"), comando.Parametros(), kOpcionais, false);
+  void PrepararComando(TzunCustomNFSe& nfse, TzunCollectionItem& comando) override {
+    Base::PrepararComando(nfse, comando);
+    this->CopiarExtras(comando, {kNomes...});
   }
 };
 

@@ -99,16 +99,18 @@ class TzunCancelarNFSeFGMAISS : public ComSenhaOculta<TzunCancelarNFSeAbrasf> {
   }
 };
 
-using TzunEnviarSincrono_ProxyNFSeFGMAISS =
-    SoEmProducao<RepassandoExtras<TzunEnviarSincronoComLink<kRecusado, kAceito>, "senha login", "cnpj_prefeitura">>;
+using TzunEnviarSincrono_ProxyNFSeFGMAISS = SoEmProducao<ComExtrasOpcionais<
+    ComExtrasObrigatorios<TzunEnviarSincronoComLink<kRecusado, kAceito>, "senha", "login">, "cnpj_prefeitura">>;
 
-using TzunConsultarNota_ProxyNFSeFGMAISS = SoEmProducao<
-    RepassandoExtras<TzunConsultarNota_ProxyNFSeAbrasf, "login senha", "cnpj_prefeitura cnpj_emitente tipo">>;
+using TzunConsultarNota_ProxyNFSeFGMAISS =
+    SoEmProducao<ComExtrasOpcionais<ComExtrasObrigatorios<TzunConsultarNota_ProxyNFSeAbrasf, "login", "senha">,
+                                    "cnpj_prefeitura", "cnpj_emitente", "tipo">>;
 
 // A cancellation is answered with the link to the cancelled note.
 class TzunCancelarNota_ProxyNFSeFGMAISS
     : public SoEmProducao<
-          RepassandoExtras<TzunCancelarNotaComLink, "login senha observacao", "cnpj_prefeitura cnpj_emitente tipo">> {
+          ComExtrasOpcionais<ComExtrasObrigatorios<TzunCancelarNotaComLink, "login", "senha", "observacao">,
+                             "cnpj_prefeitura", "cnpj_emitente", "tipo">> {
   std::string ComandoSucessoCancelamento() override {
     return "//okk[contains(., 'http://') or contains(., 'https://')]";
   }

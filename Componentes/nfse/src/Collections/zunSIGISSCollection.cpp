@@ -43,7 +43,8 @@ class TzunCancelarNFSeSIGISS : public TzunCancelarNFSeAbrasf {
   }
 };
 
-class TzunCancelarNota_ProxyNFSeSIGISS : public RepassandoExtras<TzunCancelarNotaComLink, "senha", "motivo email"> {
+class TzunCancelarNota_ProxyNFSeSIGISS
+    : public ComExtrasOpcionais<ComExtrasObrigatorios<TzunCancelarNotaComLink, "senha">, "motivo", "email"> {
   std::string ComandoSucessoCancelamento() override { return std::string(kAceito); }
   std::string ComandoErroCancelamento() override { return std::string(kRecusado); }
   std::string ComandoMensagemErro() override { return "//DescricaoErros//DescricaoErro"; }
@@ -58,9 +59,9 @@ class TzunSIGISSCollection : public TzunNotaComLinkCollection {
     Adicionar<TzunObterLinkEm<"LinkImpressao">>("ObterLinkImpressaoNfse");
     Adicionar<TzunGerarRegisterXmlComLink<"//DescricaoRps">>("GerarRegisterXml");
     Adicionar<QuebraDeLinha<"|">>("RetornaStringQuebraDeLinha");
-    Adicionar<RepassandoExtras<TzunEnviarSincronoComLink<kRecusado, kAceito>, "senha">>("EnviarSincrono_ViaProxy");
-    Adicionar<RepassandoExtras<TzunConsultarNota_ProxyNFSeAbrasf, "senha", "crc crc_estado aliquota_simples">>(
-        "ConsultarNota_ViaProxy");
+    Adicionar<ComExtrasObrigatorios<TzunEnviarSincronoComLink<kRecusado, kAceito>, "senha">>("EnviarSincrono_ViaProxy");
+    Adicionar<ComExtrasOpcionais<ComExtrasObrigatorios<TzunConsultarNota_ProxyNFSeAbrasf, "senha">, "crc", "crc_estado",
+                                 "aliquota_simples">>("ConsultarNota_ViaProxy");
     Adicionar<TzunCancelarNota_ProxyNFSeSIGISS>("CancelarNota_ViaProxy");
   }
 };
