@@ -17,6 +17,7 @@ struct Municipality {
   std::string key;
   std::string ibge;
   std::string provider;
+  std::string siafi;
   bool listed_in_ini;
 };
 
@@ -26,9 +27,17 @@ std::vector<Municipality> ReadMunicipalities(const std::filesystem::path& file) 
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string> fields = platform::Split(lines[i], ',');
     if (fields.size() != 6) throw Error(fmt::format("municipalities.csv:{}: expected six fields", i + 1));
-    municipalities.push_back({fields[0], fields[1], fields[3], fields[5] == "ini"});
+    municipalities.push_back({fields[0], fields[1], fields[3], fields[4], fields[5] == "ini"});
   }
   return municipalities;
+}
+
+std::string SiafiTable(const std::vector<Municipality>& municipalities) {
+  std::string table = "CodIBGE;CodSIAFI\n";
+  for (const Municipality& municipality : municipalities) {
+    if (!municipality.siafi.empty()) table += municipality.ibge + ";" + municipality.siafi + "\n";
+  }
+  return table;
 }
 
 // What a municipality's section holds in nfseLocais.ini and in the servers files.
@@ -71,6 +80,7 @@ class HostFolder {
     for (const auto& provider : providers_.All()) {
       if (!provider.first.starts_with('_')) At("provider " + provider.first, [&] { AddProvider(provider.second); });
     }
+    files_["Esquemas/Quarbel/Cidades.db"] = SiafiTable(municipalities_);
     AddIniFiles(ReadTree(resources / "ini"));
   }
 

@@ -136,7 +136,7 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     const bool exported = Run({ConsultaNFSe(number.empty() ? "1" : number), ExportaPDF(id)}).at(1);
     EXPECT_THAT(Journal() + messages_, HasSubstr(row_.refuses_consultation));
     ExpectStored(last);
-    EXPECT_EQ(exported, row_.refuses_printing.empty()) << "The result of ExportaPDF";
+    EXPECT_EQ(exported, row_.refuses_printing.empty() || row_.prints_once_consulted) << "The result of ExportaPDF";
     if (exported) ExpectPdf(last);
   }
 

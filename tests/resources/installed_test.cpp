@@ -22,7 +22,6 @@ TEST(Municipios, TheListFeedsTheTables) {
   EXPECT_EQ(valor("ITAMBEPE"), "");
   EXPECT_EQ(ProvedorDoMunicipio("ItambePE"), "AGILI");
   EXPECT_EQ(ProvedorDoMunicipio("XYZ"), "");
-  EXPECT_EQ(CodigoSiafi("1501402"), "0427");
 }
 
 TEST(Install, KeepsAnExistingIniFileAndGuardsTheConfiguration) {

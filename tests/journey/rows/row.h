@@ -46,6 +46,8 @@ struct Journey {
   std::string refuses_printing;
   std::string refuses_consultation;
   std::string refuses_cancellation;
+  // `refuses_printing` holds only for the notes of a send: a consulted note prints.
+  bool prints_once_consulted = false;
 };
 
 // Registers a journey, with its name filled in.

@@ -37,11 +37,4 @@ std::string_view ProvedorDoMunicipio(std::string_view chave) {
   return {};
 }
 
-std::string_view CodigoSiafi(std::string_view codigo_ibge) {
-  for (const Municipio& municipio : kMunicipios) {
-    if (municipio.ibge == codigo_ibge) return municipio.siafi;
-  }
-  return {};
-}
-
 }  // namespace nfse

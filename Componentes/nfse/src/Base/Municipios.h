@@ -19,7 +19,4 @@ std::vector<LinhaDeLocais> LinhasDeLocais();
 // folders named after them, ignore case.
 std::string_view ProvedorDoMunicipio(std::string_view chave);
 
-// The federal SIAFI code for an IBGE code; empty for a municipality whose provider does not use one.
-std::string_view CodigoSiafi(std::string_view codigo_ibge);
-
 }  // namespace nfse

@@ -14,4 +14,7 @@ class TzunCollectionUtils : public TzunCollectionItem {
   static void ValidarXmlEnvio(TzunCustomNFSe& nfse, std::string_view xml);
 };
 
+// Throws the EzunNFSeException of a batch that holds no RPS.
+[[noreturn]] void RecusarListaRps();
+
 }  // namespace nfse

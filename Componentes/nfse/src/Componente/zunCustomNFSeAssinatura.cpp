@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Base/zunNFSeException.h"
+#include "Componente/zunCollectionUtils.h"
 #include "Componente/zunCustomNFSe.h"
 #include "brunex/zunBrunex.h"
 
@@ -10,12 +11,6 @@ namespace nfse {
 namespace {
 
 constexpr std::string_view kXmlDSig = "http://www.w3.org/2000/09/xmldsig#";
-
-[[noreturn]] void RecusarListaRps() {
-  throw EzunNFSeException(
-      "Parâmetro aListaRps contém XML inválido (XML deve estar de acordo com o campo ListaRps do tipo complexo "
-      "tcLoteRps)");
-}
 
 template <class Corpo>
 void AoAssinar(Corpo corpo) {
@@ -75,6 +70,12 @@ TzunTransformacoes TransformacoesDe(Node modelo) {
 }
 
 }  // namespace
+
+void RecusarListaRps() {
+  throw EzunNFSeException(
+      "Parâmetro aListaRps contém XML inválido (XML deve estar de acordo com o campo ListaRps do tipo complexo "
+      "tcLoteRps)");
+}
 
 bool RaizDeLoteRps(Node raiz) {
   static constexpr std::string_view kRaizes[] = {"EnviarLoteRpsEnvio", "GerarNfseEnvio", "EnviarLoteRpsSincronoEnvio",
