@@ -61,7 +61,7 @@ void ExportadorPdf::Exportar(const NotaGravada& nota, const std::string& xml_imp
   if (marcadores_.sigiss.PresenteEm(xml)) {
     dialogos_.BaixarNFSe(LocalizarLink(xml, "LinkImpressao"), pdf);
   } else if (completa_ && marcadores_.simpliss.PresenteEm(xml)) {
-    dialogos_.BaixarNFSe(LocalizarLink(xml, "link"), pdf);
+    dialogos_.BaixarNFSe(LocalizarLink(xml, platform::Contains(xml, "</Link>") ? "Link" : "link"), pdf);
   } else {
     ImprimirNFSe(xml_impressao, nota.numero_rps, pdf);
   }
