@@ -293,10 +293,10 @@ TEST(Natal, WrapsEachRequestForItsEnvironment) {
 
 TEST(Tinus, CorrectsNamesButNoValue) {
   Rig rig("Tinus");
-  EXPECT_EQ(
-      rig.nfse.CorrigirXml(
-          R"(<EnviarLoteRpsEnvio xmlns="urn:t"><L id="1"><ContrucaoCivil>a id="b"</ContrucaoCivil></L></EnviarLoteRpsEnvio>)"),
-      R"(<RecepcionarLoteRps xmlns="urn:t"><Arg><L Id="1"><ConstrucaoCivil>a id="b"</ConstrucaoCivil></L></Arg></RecepcionarLoteRps>)");
+  EXPECT_EQ(rig.nfse.CorrigirXml(R"(<EnviarLoteRpsEnvio xmlns="urn:t"><L id="1">)"
+                                 R"(<ContrucaoCivil>a id="b"</ContrucaoCivil></L></EnviarLoteRpsEnvio>)"),
+            R"(<RecepcionarLoteRps xmlns="urn:t"><Arg><L Id="1">)"
+            R"(<ConstrucaoCivil>a id="b"</ConstrucaoCivil></L></Arg></RecepcionarLoteRps>)");
 }
 
 }  // namespace
