@@ -111,14 +111,19 @@ class JourneyTest : public testing::TestWithParam<Journey> {
   }
 
   void SendAndBeAccepted() {
-    EXPECT_EQ(Run({SendCall()}).at(0), row_.refuses_printing.empty()) << "The result of ProcessarLote";
+    const bool complete = row_.refuses_printing.empty() && row_.refuses_batch.empty();
+    EXPECT_EQ(Run({SendCall()}).at(0), complete) << "The result of ProcessarLote";
     notes_ = service_.Notes();
     ASSERT_THAT(notes_, Not(IsEmpty())) << "The municipality issued no note";
     EXPECT_THAT(Journal(), HasSubstr(row_.refuses_printing));
     if (!row_.synchronous) {
       EXPECT_NE(Column(0, "RET_PROTOCOLO_ASSINCRONO"), "");
     }
+    EXPECT_THAT(Journal(), HasSubstr(row_.refuses_batch));
     for (size_t i = 0; i < notes_.size(); ++i) {
+      if (!row_.refuses_batch.empty()) {
+        Run({ConsultaNFSe(notes_[i].rps_number), ExportaPDF(kFirstRow + static_cast<int>(i))});
+      }
       ExpectStored(i);
       if (row_.refuses_printing.empty()) ExpectPdf(i);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <variant>
 
@@ -67,9 +68,23 @@ int Fit(const Operation& operation, const Exchange& exchange) {
   return platform::ReplaceAll(value, "false", "").empty() ? 0 : 3;
 }
 
+// Some schemas have patterns in .NET's syntax, which libxml2 compiles only without their "(?:".
+xml::Schema LoadXsd(const std::string& path) {
+  try {
+    return xml::Schema(path);
+  } catch (const xml::Error&) {
+    const TempFolder copy;
+    for (const auto& file : std::filesystem::directory_iterator(platform::FolderOf(path))) {
+      copy.Write(file.path().filename().string(),
+                 platform::ReplaceAll(platform::ReadBytes(file.path().string()), "(?:", "("));
+    }
+    return xml::Schema(platform::JoinPath(copy.Path(), platform::NameOf(path)));
+  }
+}
+
 // An XSD file, or the first schema that a WSDL file holds.
 xml::Schema LoadSchema(const std::string& path) {
-  if (!path.ends_with(".wsdl")) return xml::Schema(path);
+  if (!path.ends_with(".wsdl")) return LoadXsd(path);
   const auto description = xml::Document::Parse(platform::ReadText(path));
   const TempFolder folder;
   return xml::Schema(folder.Write("types.xsd", xml::Document::CopyOf(description.SelectFirst("//types/schema")).Xml()));

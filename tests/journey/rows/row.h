@@ -48,6 +48,9 @@ struct Journey {
   std::string refuses_cancellation;
   // `refuses_printing` holds only for the notes of a send: a consulted note prints.
   bool prints_once_consulted = false;
+  // The same as the three above, for the batch consultation: a send ends with its protocol, and the notes are
+  // consulted.
+  std::string refuses_batch;
 };
 
 // Registers a journey, with its name filled in.
