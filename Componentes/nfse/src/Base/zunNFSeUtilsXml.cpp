@@ -75,6 +75,8 @@ std::optional<std::string> MensagemDoInvolucro(const Document& involucro) {
   // Beside plain values, one marked-up word ("<b>urgente</b>") is a value too.
   if (quantos_simples > 0 && !mensagem.starts_with("<?xml") && ContarOcorrencias("<", mensagem) < 3)
     return std::nullopt;
+  // So is a note's web page.
+  if (quantos_simples > 0 && platform::ContainsIgnoreCase(platform::Left(mensagem, 200), "<html")) return std::nullopt;
   return std::move(mensagem);
 }
 
