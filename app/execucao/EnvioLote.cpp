@@ -142,6 +142,11 @@ class EnvioLote {
     if (!execucao_.pedido.PrimeiroEnvio) {
       throw EzunException("Não há resposta de envio síncrono para ler. Consulte a NFSe pelo número do RPS.");
     }
+    // A refusal names the answer that explains it, which need not be the last one that was logged.
+    if (const std::string log = platform::Substring(resultado_sincrono_, 3);
+        Recusado(resultado_sincrono_) && platform::FileExists(log)) {
+      execucao_.arquivo_resposta = log;
+    }
     // When the log could not be written, the proxy's result holds the notes too.
     resposta_ =
         execucao_.arquivo_resposta.empty() ? resultado_sincrono_ : platform::ReadText(execucao_.arquivo_resposta);

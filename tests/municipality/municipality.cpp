@@ -82,12 +82,21 @@ xml::Schema LoadXsd(const std::string& path) {
   }
 }
 
-// An XSD file, or the first schema that a WSDL file holds.
+// An XSD file, or the schemas that a WSDL file holds.
 xml::Schema LoadSchema(const std::string& path) {
   if (!path.ends_with(".wsdl")) return LoadXsd(path);
   const auto description = xml::Document::Parse(platform::ReadText(path));
   const TempFolder folder;
-  return xml::Schema(folder.Write("types.xsd", xml::Document::CopyOf(description.SelectFirst("//types/schema")).Xml()));
+  std::string imports;
+  int count = 0;
+  for (const xml::Node schema : description.Select("//types/schema")) {
+    const std::string file = fmt::format("{}.xsd", ++count);
+    folder.Write(file, xml::Document::CopyOf(schema).Xml());
+    imports += fmt::format(R"(<import namespace="{}" schemaLocation="{}"/>)",
+                           schema.Attribute("targetNamespace").value_or(""), file);
+  }
+  return xml::Schema(
+      folder.Write("types.xsd", R"(<schema xmlns="http://www.w3.org/2001/XMLSchema">)" + imports + "</schema>"));
 }
 
 void Append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
