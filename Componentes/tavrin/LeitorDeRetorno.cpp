@@ -62,7 +62,12 @@ TRetorno LeitorDeRetorno::Sucesso() const {
 }
 
 TRetorno LeitorDeRetorno::Insucesso() const {
-  if (!resposta_.Falha().empty()) return {resposta_.Falha(), StatusRetorno::kErro};
+  if (!resposta_.Falha().empty()) {
+    for (const Node no : resposta_.Nos(mapa_["EmProcessamento"])) {
+      if (no.LocalName() == "faultstring") return {platform::Trim(no.Text()), StatusRetorno::kEmProcessamento};
+    }
+    return {resposta_.Falha(), StatusRetorno::kErro};
+  }
   std::string motivo = Mensagens("Erro");
   if (motivo.empty()) motivo = Mensagens("Alerta");
   if (Existe("EmProcessamento")) {

@@ -4,12 +4,14 @@
 #include "Componente/Comandos/zunCollectionItem.h"
 #include "Componente/Impressao/NfsePrint.h"
 #include "platform/text/text.h"
+#include "tavrin/LeitorDeRetorno.h"
 #include "tests/providers/rig/rig.h"
 #include "tests/support/raises.h"
 
 namespace test {
 namespace {
 
+using enum nfse::StatusRetorno;
 using platform::ReplaceAll;
 using testing::AllOf;
 using testing::EndsWith;
@@ -32,6 +34,10 @@ void AnswerNext(Rig& rig, const std::string& message, Form form = Form::kInline)
 void Offer(Rig& rig, std::string_view alias, std::string_view name, std::string_view value) {
   nfse::TzunParams& parameters = rig.nfse.ObterComando(alias).Parametros();
   if (parameters.Existe(name)) parameters.DefinirValor(name, value);
+}
+
+nfse::LeitorDeRetorno Reader(Rig& rig, std::string_view operation, const std::string& answer) {
+  return {rig.Path("Scripts/" + rig.row.provider + "/Retorno.ini"), operation, answer};
 }
 
 std::string Situation(Rig& rig) { return ValueAt(rig.proxy.ConsultarLote("1", "Cabecalho=true"), "SituacaoLote"); }
@@ -119,10 +125,19 @@ TEST(CsmToTinusBatch, IsClassifiedByTheProvidersCodeOrWords) {
     EXPECT_EQ(Situation(rig), "3") << provider;
   }
   Rig rig("WebIss");
-  for (const auto& [fault, situation] :
-       {std::pair{"LOTE DE RPS AINDA NÃO PROCESSADO", "2"}, {"Protocolo inválido", "3"}, {"Erro interno", "1"}}) {
+  for (const auto& [fault, situation, status] : {std::tuple{"Lote de RPS ainda não processado", "2", kEmProcessamento},
+                                                 {"LOTE DE RPS AINDA NÃO PROCESSADO", "2", kEmProcessamento},
+                                                 {"Protocolo inválido", "3", kErro},
+                                                 {"Erro interno", "1", kErro}}) {
+    SCOPED_TRACE(fault);
     rig.Service().FaultNext(fault);
-    EXPECT_EQ(Situation(rig), situation) << fault;
+    EXPECT_EQ(Situation(rig), situation);
+    for (const char* extras : {"", "Cabecalho=true"}) {
+      rig.Service().FaultNext(fault);
+      const nfse::TRetornoLote batch = Reader(rig, "ConsultaLote", rig.proxy.ConsultarLote("1", extras)).Lote();
+      EXPECT_EQ(batch.Status, status);
+      EXPECT_THAT(batch.Motivo, HasSubstr(fault));
+    }
   }
 }
 
@@ -228,11 +243,20 @@ TEST(ThemaIntersolAndNatal, ConsultANoteWithTheirFilters) {
               Raises<nfse::EzunNFSeException>("Tamanho do parâmetro TomadorCPFCNPJ"));
 }
 
-TEST(Thema, AProtocolBesideAnErrorIsAFailure) {
+TEST(Thema, AProtocolCountsUnlessAnErrorCodeStandsBesideIt) {
   Rig rig("THEMA");
-  AnswerNext(rig, "<A><Protocolo>5</Protocolo><MensagemRetorno><Codigo>E1</Codigo></MensagemRetorno></A>",
-             Form::kEscaped);
-  EXPECT_THAT(rig.Send(), StartsWith("-1;"));
+  const std::string batch = rig.Sign();
+  for (const auto& [message, accepted] : {std::pair{"<Codigo>E1</Codigo>", false},
+                                          {"<n:Codigo xmlns:n='urn:n'>E1</n:Codigo>", false},
+                                          {"<Codigo></Codigo><Mensagem>OK</Mensagem>", true},
+                                          {"<Codigo/>", true}}) {
+    SCOPED_TRACE(message);
+    const std::string answer =
+        std::string("<A><Protocolo>5</Protocolo><MensagemRetorno>") + message + "</MensagemRetorno></A>";
+    AnswerNext(rig, answer, Form::kEscaped);
+    EXPECT_THAT(rig.Send(batch), StartsWith(accepted ? "5" : "-1;"));
+    EXPECT_EQ(Reader(rig, "Envio", answer).Envio().Status, accepted ? kSucesso : kErro);
+  }
 }
 
 TEST(Thema, MontenegroTakesANoteOutOfItsBatch) {

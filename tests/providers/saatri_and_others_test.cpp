@@ -162,6 +162,15 @@ TEST(Saatri, ConsultsFrom2014ToTodayByDefault) {
   EXPECT_THAT(rig.Service().Faults(), IsEmpty());
 }
 
+TEST(IssSimples, RefusesWhatItInheritsButDoesNotOffer) {
+  Rig rig("ISSSIMPLES_sync");
+  for (const char* alias : {"ConsultarLoteRPS", "ConsultarNFSePorRPS", "ConsultarNFSeServicoPrestado",
+                            "ConsultarNfseServicoTomado", "CancelarNFSe"}) {
+    EXPECT_THAT([&] { rig.Run(alias); }, Raises<nfse::EzunNFSeOperacaoIndisponivelException>()) << alias;
+  }
+  EXPECT_THAT(rig.nfse.GerarXMLPorTX2(SourcePath("examples/tx2/ISSSIMPLES.tx2")), StartsWith("<EnviarLoteRpsEnvio"));
+}
+
 TEST(IssDigital, MarksWhatIsATest) {
   Rig rig("ISSDIGITAL");
   rig.nfse.SetAmbiente(nfse::akHomologacao);

@@ -25,6 +25,11 @@ class TzunISSSimplesCollection : public TzunAbrasf22Collection {
   void RegistrarComandos() override {
     TzunAbrasf22Collection::RegistrarComandos();
     Substituir<TzunEnviarLoteRPSIssSimples>("EnviarLoteRPS");
+    Substituir<Recusa<TzunConsultarLoteRpsAbrasf22>>("ConsultarLoteRPS");
+    Substituir<Recusa<TzunConsultarNFSePorRpsAbrasf22>>("ConsultarNFSePorRPS");
+    Substituir<Recusa<TzunConsultarNFSeAbrasf22>>("ConsultarNFSeServicoPrestado");
+    Substituir<Recusa<TzunConsultarNFSeServicoTomado>>("ConsultarNfseServicoTomado");
+    Substituir<Recusa<TzunCancelarNFSeAbrasf22>>("CancelarNFSe");
     Substituir<TzunGerarRegisterXmlNFSeIssSimples>("GerarRegisterXml");
     Substituir<ComXmlGerado<TzunGerarXMLPorTX2_ProxyNFSeAbrasf, SemNamespaceAbrasf>>("GerarXMLPorTX2_ViaProxy");
     Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, UseEnvioSincrono>>("Enviar_ViaProxy");

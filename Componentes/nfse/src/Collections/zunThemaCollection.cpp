@@ -69,13 +69,9 @@ class TzunCancelarNFSeThema : public TzunCancelarNFSeAbrasf {
   }
 };
 
-// A rejected batch gets a protocol too.
-class TzunEnviar_ProxyNFSeThema : public TzunEnviar_ProxyNFSeAbrasf {
-  std::string ExtrairValorRetorno(const std::string& resposta) override {
-    if (platform::ContainsIgnoreCase(resposta, "/Codigo")) return {};
-    return TzunEnviar_ProxyNFSeAbrasf::ExtrairValorRetorno(resposta);
-  }
-};
+// A rejected batch gets a protocol too. A message without a code is how this service says that all went well.
+using TzunEnviar_ProxyNFSeThema =
+    ComProtocoloEm<TzunEnviar_ProxyNFSeAbrasf, "/*[not(.//Codigo[normalize-space()])]//Protocolo">;
 
 // In Montenegro, given the Extras' "Protocolo", the note is taken out of its batch and put into `kRaiz`, by
 // `kConteudo`.
