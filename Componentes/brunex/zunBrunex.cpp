@@ -171,8 +171,7 @@ net::Connection TzunBrunex::ConexaoPara(std::string_view url, int time_out) {
           .timeout = std::chrono::milliseconds(time_out > 0 ? time_out : Conexao.TimeOut)};
 }
 
-std::string TzunBrunex::ChamarSoap(std::string_view endereco, std::string_view envelope, std::string_view soap_action,
-                                   std::string_view, std::string_view) {
+std::string TzunBrunex::ChamarSoap(std::string_view endereco, std::string_view envelope, std::string_view soap_action) {
   net::Request requisicao = MontarRequisicao(Conexao, endereco, envelope);
   requisicao.headers.emplace_back("SOAPAction", fmt::format("\"{}\"", soap_action));
   net::Response resposta = net::Send(requisicao, ConexaoPara(requisicao.url, 0));

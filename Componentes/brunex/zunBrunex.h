@@ -95,10 +95,9 @@ class TzunBrunex {
   // The text with a signature of the element that the signing settings and `id` select.
   std::string Assinar(std::string_view xml, const std::string& id);
 
-  // Posts the envelope, once, and returns the whole body of the answer, so the result's name and namespace are not
-  // needed. A SOAP fault is an answer under any status; any other status outside 2xx throws.
-  std::string ChamarSoap(std::string_view endereco, std::string_view envelope, std::string_view soap_action,
-                         std::string_view nome_resultado = "", std::string_view espaco_de_nomes = "");
+  // Posts the envelope, once, and returns the whole body of the answer. A SOAP fault is an answer under any status; any
+  // other status outside 2xx throws.
+  std::string ChamarSoap(std::string_view endereco, std::string_view envelope, std::string_view soap_action);
   // A plain request, sent once. A status outside 2xx throws. A `time_out` of 0 is the connection's.
   std::string RequisicaoHttp(std::string_view verbo, std::string_view endereco, std::string_view corpo,
                              int time_out = 0);

@@ -21,6 +21,14 @@ namespace xml = platform::xml;
 
 constexpr std::string_view kArquivoDaChave = "nfsePin.key";
 
+std::string BytesDoArquivo(std::string_view texto) {
+  try {
+    return platform::EncodeXml(texto);
+  } catch (const std::invalid_argument&) {
+    return std::string(texto);  // An answer is worth keeping whatever charset it claims.
+  }
+}
+
 // Runs a validation and keeps its errors, or the message of its failure, in `ultimos_erros`.
 template <class Validacao>
 std::string Registrando(std::string& ultimos_erros, Validacao validacao) {
@@ -95,21 +103,19 @@ std::string TzunBrunexUtils::ResolverCaminho(std::string_view caminho) { return 
 
 std::string TzunBrunexUtils::NomeArquivoLog(std::string_view nome, std::string_view id) {
   const auto agora = platform::DateTime::Now();
+  const std::string meio = id.empty() ? "-" : "_" + platform::Left(platform::PlainName(id), 60) + "_";
   return fmt::format("{}-{:02}-{:02}-{:02}-{}{}{}.xml", agora.IsoDate(), agora.hour, agora.minute, agora.second,
-                     agora.millisecond, id.empty() ? "-" : "_" + platform::PlainName(id) + "_",
-                     platform::PlainName(nome));
+                     agora.millisecond, meio, platform::PlainName(nome));
 }
 
 std::string TzunBrunexUtils::LerArquivo(std::string_view caminho) { return platform::ReadText(caminho); }
 
 void TzunBrunexUtils::GravarArquivo(std::string_view texto, std::string_view caminho) {
-  std::string bytes;
-  try {
-    bytes = platform::EncodeXml(texto);
-  } catch (const std::invalid_argument&) {
-    bytes = texto;  // An answer is worth keeping whatever charset it claims.
-  }
-  platform::AppendToFile(caminho, bytes, platform::Access::kOwnerOnly);
+  platform::AppendToFile(caminho, BytesDoArquivo(texto), platform::Access::kOwnerOnly);
+}
+
+bool TzunBrunexUtils::GravarArquivoNovo(std::string_view texto, std::string_view caminho) {
+  return platform::CreateNewFile(caminho, BytesDoArquivo(texto), platform::Access::kOwnerOnly);
 }
 
 std::string TzunBrunexUtils::ValidarXmlPorDiretorio(std::string_view xml, std::string_view diretorio) {

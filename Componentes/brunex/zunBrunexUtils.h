@@ -22,6 +22,8 @@ class TzunBrunexUtils {
   // Adds the text at the end of the file, in the charset of its XML declaration, else in UTF-8. A missing file is
   // created, readable by its owner only.
   static void GravarArquivo(std::string_view texto, std::string_view caminho);
+  // The same into a new file; false, and nothing written, when the name is taken.
+  static bool GravarArquivoNovo(std::string_view texto, std::string_view caminho);
 
   // Both return one error a line, and nothing for a valid XML. They throw when the XML is not well formed or no schema
   // can be used. The first takes the schema, in the folder or below it, that declares the XML's root element.

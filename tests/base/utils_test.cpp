@@ -105,6 +105,32 @@ TEST_F(Base, TakesPartsOutOfADocument) {
   }
 }
 
+TEST_F(Base, SelectsByDeclaredPrefixes) {
+  TzunXPath documento("<r xmlns='urn:a' xmlns:x='urn:b=c'><n>1</n><x:n>2</x:n><n>3</n></r>");
+  documento.DefinirNamespaces("xmlns:a='urn:a' xmlns:b=\"urn:b=c\"");
+  EXPECT_EQ(documento.Valor("//b:n"), "2");
+  ASSERT_TRUE(documento.SelecionarNos("//a:n"));
+  EXPECT_EQ(documento.ListaNosAtual().back().Text(), "3");
+  EXPECT_TRUE(documento.SelecionarNo("/a:r"));
+  EXPECT_FALSE(documento.SelecionarNo("/b:r") || documento.NoAtual());
+}
+
+TEST_F(Base, ValidationThrowsTheFirstErrorAndListsAll) {
+  host_.Write("E/ITU/a.xsd", R"(<schema xmlns="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:a">
+      <element name="a"><complexType><attribute name="x" type="int"/><attribute name="y" type="int"/></complexType>
+      </element></schema>)");
+  std::vector<std::string> erros;
+  const auto validar = [&](const char* xml, const char* pasta = "Itu") {
+    ValidarXmlContraEsquema(xml, "urn:a", "E\\", pasta, "a.xsd", erros);
+  };
+  EXPECT_THAT([&] { validar("<a xmlns='urn:a' x='um' y='dois'/>"); }, Raises<EzunException>("esquema:\r\nElement"));
+  EXPECT_THAT(erros, testing::ElementsAre(testing::HasSubstr("'um'"), testing::HasSubstr("'dois'")));
+  EXPECT_THAT([&] { validar("<a/>"); }, Raises<EzunException>("Nenhum esquema"));
+  EXPECT_THAT([&] { validar("<a/>", "Outra"); }, Raises<EzunException>("Invalid Schema Folder"));
+  validar("<a xmlns='urn:a' x='1'/>");
+  EXPECT_THAT(erros, testing::IsEmpty());
+}
+
 TEST_F(Base, CompactsAndFormats) {
   EXPECT_EQ(CompactarXml("<a>\r\n  <b>um\n   dois\t</b>\r</a>\n"), "<a><b>um dois</b></a>");
   EXPECT_EQ(FormatarXml("<a><b></b><c><![CDATA[><]]></c><d>1<br>2</d></a>"),
@@ -140,11 +166,13 @@ TEST_F(Base, MasksSecretsByField) {
            {"<a><p:SENHA t='x'>1<![CDATA[2]]></p:SENHA><b>1</b></a>", "<a><p:SENHA t='x'>***</p:SENHA><b>1</b></a>"},
            {"&lt;senha&gt;a&amp;amp;b&lt;/senha&gt;", "&lt;senha&gt;***&lt;/senha&gt;"},
            {"<x>&lt;w:Password>a&lt;/w:Password></x>", "<x>&lt;w:Password>***&lt;/w:Password></x>"},
+           {"<a b='>'\n  senha='k' token='l'/>", "<a b='>'\n  senha='***' token='***'/>"},
            {"<a Chave=\"k\"/>&lt;a chave=&quot;k&quot;", "<a Chave=\"***\"/>&lt;a chave=&quot;***&quot;"},
        }) {
     EXPECT_EQ(MascararSegredos(texto, {"Chave"}), mascarado);
   }
-  const std::string inocente = "<Senha/><d>troca de senha </d><SenhaOk>1</SenhaOk><Senha></Senha>";
+  const std::string inocente =
+      "<Senha/><d>troca de senha </d><SenhaOk>1</SenhaOk><Senha></Senha><d>Novo token='A3' e senha=\"x\"</d>";
   EXPECT_EQ(MascararSegredos(inocente), inocente);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Componente/Comandos/zunCollection.h"
+#include "Componente/Comandos/zunSOAPItem.h"
 #include "tests/providers/rig/rig.h"
 #include "tests/support/raises.h"
 
@@ -116,6 +117,16 @@ TEST(Comandos, KeepTheirStateUntilTheProviderChanges) {
   EXPECT_THAT([&] { rig.nfse.ConsultarLoteRPS("1"); }, Raises<EzunNFSeException>("não é compatível com SANTOS"));
 }
 
+TEST(Comandos, ARunningOneOutlivesAChangeOfProvider) {
+  Rig rig("ABRASF");
+  const std::string lote = rig.Sign();
+  rig.nfse.OnLog = [&](auto&&...) {
+    rig.SetPlace("CollectionName", "ABRASF22");
+    rig.nfse.QuebraDeLinha();
+  };
+  EXPECT_EQ(rig.Send(lote), "900001");
+}
+
 TEST(Comandos, AKeyAndAnAliasAreTakenOnlyOnce) {
   const test::TempHostFolder host;
   EXPECT_THAT([] { RegistroDeColecao<TzunNFSeCollection>{"abrasf"}; }, Raises("\"abrasf\" já foi registrada."));
@@ -137,6 +148,34 @@ TEST(Proxy, ChecksItsArgumentsAndOutlivesItsComponent) {
   }
   rig.proxy.SetComponenteNFSe(std::make_unique<TzunNFSe>().get());
   EXPECT_THAT([&] { rig.proxy.Enviar("", ""); }, Raises<EzunNFSeProxyException>("não instanciado"));
+}
+
+class ComChave : public TzunSOAPItem {
+  Operacao OperationKind() override { return Operacao::kPropria; }
+  std::string RetornaNomeServico() override { return "Saldo"; }
+  std::string RetornaSoapActionName() override { return "Ler"; }
+  std::string RetornaPrefixoLog() override { return "saldo_"; }
+  std::vector<std::string> CamposSecretos() override { return {"Chave"}; }
+};
+
+TEST(Exchange, ACommandOfItsOwnKeepsItsKeyOutOfBothLogs) {
+  Rig rig("ABRASF");
+  rig.SetServer("Saldo", rig.Service().Url() + "/saldo");
+  rig.SetPlace("EscapeXml", "1");
+  rig.nfse.CarregarConfiguracoesCidade();
+  const std::string eco = "<r><Chave>s3gredo</Chave></r>";
+  rig.Service().ReplyNext({.body = eco});
+  ComChave comando;
+  comando.SetXmlEnvio("<a>\n  <Chave>s3gredo</Chave>\n</a>");
+  EXPECT_EQ(comando.Executar(rig.nfse), eco);
+
+  const test::Exchange troca = rig.Service().Last();
+  EXPECT_EQ(troca.http.path, "/saldo");
+  EXPECT_THAT(troca.action, testing::EndsWith("/Ler"));
+  EXPECT_THAT(troca.http.body, HasSubstr("Body>&lt;a&gt;&lt;Chave&gt;s3gredo"));
+  for (const std::string& log : {comando.ArquivoLogEnvio(), comando.ArquivoLogResposta()}) {
+    EXPECT_THAT(platform::ReadText(log), testing::AllOf(HasSubstr("***"), Not(HasSubstr("s3gredo"))));
+  }
 }
 
 TEST(Exchange, TheProtocolSurvivesAnAnswerLogThatCannotBeWritten) {

@@ -45,8 +45,17 @@ std::optional<Trecho> ConteudoDoElemento(std::string_view texto, Trecho nome) {
   return std::nullopt;
 }
 
+// Whether an attribute may come next: after a blank that follows a tag's name or a closing quote, and not a mere word.
+bool AdmiteAtributo(std::string_view antes) {
+  if (antes.empty() || !EhBranco(antes.back())) return false;
+  antes = antes.substr(0, antes.find_last_not_of(kBrancos) + 1);
+  const std::string_view ate_a_palavra = antes.substr(0, antes.find_last_of("<>;\"' \t\r\n") + 1);
+  if (ate_a_palavra.size() == antes.size()) return !antes.ends_with('>');
+  return std::ranges::any_of(kGrafias, [&](const Grafia& grafia) { return ate_a_palavra.ends_with(grafia.menor); });
+}
+
 std::optional<Trecho> ValorDoAtributo(std::string_view texto, Trecho nome) {
-  if (nome.inicio == 0 || !EhBranco(texto[nome.inicio - 1]) || texto.substr(nome.fim, 1) != "=") return std::nullopt;
+  if (texto.substr(nome.fim, 1) != "=" || !AdmiteAtributo(texto.substr(0, nome.inicio))) return std::nullopt;
   for (const std::string_view aspas : kAspas) {
     if (!texto.substr(nome.fim + 1).starts_with(aspas)) continue;
     const size_t inicio = nome.fim + 1 + aspas.size();

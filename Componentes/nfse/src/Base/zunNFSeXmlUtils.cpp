@@ -66,7 +66,7 @@ void TzunSchemaValidator::AdicionarEsquema(std::string_view uri, std::string_vie
   esquemas_.emplace_back(uri, platform::xml::Schema(platform::JoinPath(pasta, arquivo_xsd)));
 }
 
-std::vector<std::string> TzunSchemaValidator::ListarErrosValidacao() const {
+std::vector<std::string> TzunSchemaValidator::ValidarDocumento() const {
   const std::string_view uri = documento_.Root().NamespaceUri();
   for (const auto& [uri_do_esquema, esquema] : esquemas_) {
     if (uri_do_esquema == uri) return esquema.Validate(documento_);
@@ -74,7 +74,17 @@ std::vector<std::string> TzunSchemaValidator::ListarErrosValidacao() const {
   return {fmt::format("Nenhum esquema foi informado para o namespace \"{}\"", uri)};
 }
 
-std::string TzunSchemaValidator::ObterErrosValidacao() const { return platform::Join(ListarErrosValidacao(), ""); }
+void TzunSchemaValidator::ListarErrosValidacao(std::vector<std::string>& lista) const {
+  for (std::string& erro : ValidarDocumento()) lista.push_back(std::move(erro));
+}
+
+std::string TzunSchemaValidator::ObterErrosValidacao() const { return platform::Join(ValidarDocumento(), ""); }
+
+void TzunSchemaValidator::ExigirValido(std::vector<std::string>& erros, std::string_view mensagem) const {
+  erros.clear();
+  ListarErrosValidacao(erros);
+  if (!erros.empty()) throw EzunException("{}{}", mensagem, erros.front());
+}
 
 std::string Valor(Node no, std::string_view xpath) { return platform::Trim(no.Value(xpath).value_or("")); }
 
@@ -120,10 +130,7 @@ void ValidarXmlContraEsquema(std::string_view xml, std::string_view uri, std::st
   validador.DefinirDiretorioEsquemas(platform::JoinPath(diretorio_base, subdiretorio));
   validador.AdicionarEsquema(uri, platform::JoinPath(validador.ObterDiretorioEsquemas(), arquivo_xsd));
   validador.CarregarXml(xml);
-  erros = validador.ListarErrosValidacao();
-  if (!erros.empty()) {
-    throw EzunException("O arquivo contém 1 ou mais erros na validação de esquema:\r\n{}", erros.front());
-  }
+  validador.ExigirValido(erros);
 }
 
 std::string SemDeclaracaoXml(std::string_view xml) {

@@ -59,6 +59,8 @@ class TzunXPath : public TzunCustomXML {
   std::vector<Node> lista_atual_;
 };
 
+inline constexpr std::string_view kErrosDeEsquema = "O arquivo contém 1 ou mais erros na validação de esquema:\r\n";
+
 // Validates the loaded document against the schema that was added for its root's namespace.
 class TzunSchemaValidator : public TzunCustomXML {
  public:
@@ -72,9 +74,12 @@ class TzunSchemaValidator : public TzunCustomXML {
   // Compiles the file at once; a bare file name lies in the schema folder. Throws platform::xml::Error.
   void AdicionarEsquema(std::string_view uri, std::string_view arquivo_xsd);
 
-  std::vector<std::string> ListarErrosValidacao() const;
-  // All errors, one after the other; empty for a valid document.
+  // Every error, none for a valid document: as a list, added to a list, and one after the other.
+  std::vector<std::string> ValidarDocumento() const;
+  void ListarErrosValidacao(std::vector<std::string>& lista) const;
   std::string ObterErrosValidacao() const;
+  // Replaces `erros`, and throws EzunException with `mensagem` and the first of them.
+  void ExigirValido(std::vector<std::string>& erros, std::string_view mensagem = kErrosDeEsquema) const;
 
  private:
   std::string diretorio_;

@@ -175,7 +175,7 @@ class ComIdentificador : public Base {
   std::vector<std::string> ComandosIdentificador() override { return {std::string(kComandos)...}; }
 };
 
-// These elements and attributes are masked in the request's log.
+// These elements and attributes are masked in the logs.
 template <class Base, TextoFixo... kCampos>
 class ComSegredos : public Base {
  protected:

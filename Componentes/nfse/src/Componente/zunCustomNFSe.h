@@ -119,7 +119,7 @@ class TzunCustomNFSe : public TzunNFSeGov {
   void ValidarXml(const std::string& xml, std::string_view comando);
   // Against a schema file of the municipality or its provider. Throws EzunException: `mensagem`, then the first error.
   void ValidarComEsquema(std::string_view xml, std::string_view arquivo_xsd,
-                         std::string_view mensagem = "O arquivo contém 1 ou mais erros na validação de esquema:\r\n");
+                         std::string_view mensagem = kErrosDeEsquema);
 
   // ---- Printing. TzunNfsePrint prepares the data and the settings, and is the usual way in.
 

@@ -103,8 +103,7 @@ void TzunCustomNFSe::ValidarComEsquema(std::string_view xml, std::string_view ar
   validador.CarregarXml(xml);
   validador.AdicionarEsquema(validador.Documento().Root().NamespaceUri(),
                              LocalizarArquivo(arquivo_xsd, TipoArquivo::kEsquema));
-  ErrosValidador() = validador.ListarErrosValidacao();
-  if (!ErrosValidador().empty()) throw EzunException("{}{}", mensagem, ErrosValidador().front());
+  validador.ExigirValido(ErrosValidador(), mensagem);
 }
 
 void TzunCollectionUtils::ValidarXmlEnvio(TzunCustomNFSe& nfse, std::string_view xml) {

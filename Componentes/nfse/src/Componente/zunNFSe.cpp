@@ -1,5 +1,7 @@
 #include "Componente/zunNFSe.h"
 
+#include <utility>
+
 #include "Base/zunNFSeException.h"
 #include "Componente/Comandos/zunCollection.h"
 #include "Componente/Impressao/NfsePrint.h"
@@ -17,7 +19,8 @@ void TzunNFSeAbrasf::CarregarColecao() {
   }
   const std::string& provedor = ConfiguracoesWebService().CollectionName;
   if (colecao_ && platform::EqualsIgnoreCase(colecao_->Name(), provedor)) return;
-  colecao_ = RelancarComo<EzunNFSeException>([&] { return CollectionFactory().CriarColecao(provedor); });
+  colecao_anterior_ = std::exchange(
+      colecao_, RelancarComo<EzunNFSeException>([&] { return CollectionFactory().CriarColecao(provedor); }));
 }
 
 TzunCollectionItem& TzunNFSeAbrasf::ObterComando(std::string_view alias) {

@@ -46,6 +46,8 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
   std::string OperacaoDireta(std::string_view alias, ValoresDeParametros parametros);
 
   std::unique_ptr<TzunCollection> colecao_;
+  // "nfseLocais.ini" may name another provider while a command of this one is still running.
+  std::unique_ptr<TzunCollection> colecao_anterior_;
   std::unique_ptr<TzunNfsePrint> impressao_;
 };
 

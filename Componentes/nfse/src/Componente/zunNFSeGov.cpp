@@ -11,29 +11,12 @@
 #include "Base/zunNFSeUtils.h"
 #include "brunex/zunBrunex.h"
 #include "brunex/zunBrunexUtils.h"
-#include "platform/text/charset.h"
 
 namespace nfse {
 namespace {
 
 std::string OuPadrao(const std::string& valor, std::string_view padrao) {
   return valor.empty() ? std::string(padrao) : valor;
-}
-
-std::string NomeArquivoLog(std::string_view nome, std::string_view id) {
-  const auto agora = platform::DateTime::Now();
-  const std::string meio = id.empty() ? "-" : "_" + platform::Left(platform::PlainName(id), 60) + "_";
-  return fmt::format("{}-{:02}-{:02}-{:02}-{}{}{}.xml", agora.IsoDate(), agora.hour, agora.minute, agora.second,
-                     agora.millisecond, meio, platform::PlainName(nome));
-}
-
-// In the charset that the text declares, so that the file opens as the XML it is.
-std::string BytesDoLog(const std::string& texto) {
-  try {
-    return platform::EncodeXml(texto);
-  } catch (const std::invalid_argument&) {
-    return texto;
-  }
 }
 
 }  // namespace
@@ -45,11 +28,13 @@ void TzunCertStrings::SetText(std::string_view texto) {
   if (OnChange) OnChange(texto_);
 }
 
-TzunNFSeGov::TzunNFSeGov() {
-  for (const LinhaDeLocais& linha : LinhasDeLocais()) locais_.emplace(linha.nome, linha.valor);
-}
+TzunNFSeGov::TzunNFSeGov() { CarregarTabelaMunicipios(); }
 
 TzunNFSeGov::~TzunNFSeGov() = default;
+
+void TzunNFSeGov::CarregarTabelaMunicipios() {
+  for (const LinhaDeLocais& linha : LinhasDeLocais()) locais_.emplace(linha.nome, linha.valor);
+}
 
 void TzunNFSeGov::SetCidade(std::string_view cidade) {
   if (cidade.empty()) return;
@@ -100,18 +85,26 @@ void TzunNFSeGov::SetDiretorioLogErro(std::string_view diretorio) {
 }
 
 const platform::IniFile& TzunNFSeGov::ServidoresINI() {
-  const std::string arquivo =
-      ResolverCaminho(ambiente_ == akProducao ? ArquivoServidoresProd() : ArquivoServidoresHom());
+  SelecionarServidoresINI();
+  return servidores_ini_.Last();
+}
+
+void TzunNFSeGov::SelecionarServidoresINI() {
+  AbrirServidoresINI(ambiente_ == akProducao ? ArquivoServidoresProd() : ArquivoServidoresHom());
+}
+
+void TzunNFSeGov::AbrirServidoresINI(std::string_view nome) {
+  const std::string arquivo = ResolverCaminho(nome);
   if (!platform::FileExists(arquivo)) {
     throw EzunNFSeFileNotFoundException("O arquivo de servidores informado não existe: {}", arquivo);
   }
-  return servidores_ini_.Read(arquivo);
+  servidores_ini_.Read(arquivo);
 }
 
 void TzunNFSeGov::GravarLog(std::string_view aConteudo, const std::string& aNome, const std::string& aID,
                             std::string_view aNomeArquivo) {
   const std::string pasta = ResolverCaminho(DiretorioLog());
-  const std::string bytes = BytesDoLog(MascararSegredos(aConteudo));
+  const std::string texto = MascararSegredos(aConteudo);
   std::string arquivo = platform::JoinPath(pasta, platform::PlainName(aNomeArquivo));
   try {
     platform::CreateFolders(pasta);
@@ -119,15 +112,19 @@ void TzunNFSeGov::GravarLog(std::string_view aConteudo, const std::string& aNome
     throw EzunLogException("Diretório de log não pode ser criado ou está vazio: {}", pasta);
   }
   RelancarComo<EzunLogException>([&] {
-    if (!aNomeArquivo.empty()) return platform::AppendToFile(arquivo, bytes, platform::Access::kOwnerOnly);
+    if (!aNomeArquivo.empty()) return TzunBrunexUtils::GravarArquivo(texto, arquivo);
     // A name that another exchange has taken, in any process, is free again a millisecond later.
     for (;; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
-      arquivo = platform::JoinPath(pasta, NomeArquivoLog(aNome, aID));
-      if (platform::CreateNewFile(arquivo, bytes, platform::Access::kOwnerOnly)) return;
+      arquivo = platform::JoinPath(pasta, TzunBrunexUtils::NomeArquivoLog(aNome, aID));
+      if (TzunBrunexUtils::GravarArquivoNovo(texto, arquivo)) return;
     }
   });
-  if (OnLog) OnLog(aNome, aID, arquivo);
-  ultimo_arquivo_log_ = arquivo;
+  DispararOnLog(aNome, aID, arquivo);
+}
+
+void TzunNFSeGov::DispararOnLog(const std::string& aNome, const std::string& aID, const std::string& aFileName) {
+  if (OnLog) OnLog(aNome, aID, aFileName);
+  ultimo_arquivo_log_ = aFileName;
 }
 
 std::string TzunNFSeGov::CarregarTemplate(std::string_view arquivo) {

@@ -64,7 +64,9 @@ class TzunNFSeGov {
 
   const std::string& SecaoConfig() const { return secao_config_; }
   void SetSecaoConfig(std::string_view secao) { secao_config_ = secao; }
-  // The file being loaded or saved, else "nfseConfig.ini" beside the host executable, which an empty name also means.
+  static std::string NomeArquivoConfig() { return "nfseConfig.ini"; }
+  // The file being loaded or saved, else NomeArquivoConfig() beside the host executable, which an empty name also
+  // means.
   std::string CaminhoArquivoConfig() const;
   void LoadConfig(std::string_view arquivo = "");
   void LoadConfig(platform::IniFile* ini);
@@ -153,7 +155,13 @@ class TzunNFSeGov {
   virtual void GravarConfiguracoes();
 
  private:
+  void CarregarTabelaMunicipios();
+  void SelecionarServidoresINI();
+  void AbrirServidoresINI(std::string_view nome);
+  // Runs the operation with `ini` as ConfigINI().
   void ComConfigINI(platform::IniFile& ini, void (TzunNFSeGov::*operacao)());
+  void DispararOnLog(const std::string& aNome, const std::string& aID, const std::string& aFileName);
+  void DispararOnCheckCertificate(std::string nome) const;
   void AplicarConfiguracoesBrunex();
   void Validar(const std::function<std::string()>& validacao);
 

@@ -11,7 +11,6 @@
 namespace nfse {
 namespace {
 
-constexpr std::string_view kArquivoConfig = "nfseConfig.ini";
 constexpr std::string_view kSecaoEmail = "MAIL";
 
 // How the keys "TipoCertificado" and "Repositorio" spell each TCertificadoKind.
@@ -48,7 +47,15 @@ TCertificadoKind LerTipoCertificado(const platform::IniFile& ini, std::string_vi
 }
 
 std::string CaminhoOuPadrao(std::string_view arquivo) {
-  return ResolverCaminho(platform::IsBlank(arquivo) ? kArquivoConfig : platform::Trim(arquivo));
+  return ResolverCaminho(platform::IsBlank(arquivo) ? TzunNFSeGov::NomeArquivoConfig() : platform::Trim(arquivo));
+}
+
+platform::IniFile AbrirConfigINI(std::string_view arquivo, bool criar) {
+  const std::string caminho = CaminhoOuPadrao(arquivo);
+  if (!criar && !platform::FileExists(caminho)) {
+    throw EzunException("Arquivo de configuração \"{}\" não foi encontrado", caminho);
+  }
+  return platform::IniFile(caminho);
 }
 
 template <class Corpo>
@@ -68,9 +75,9 @@ std::string TzunNFSeGov::CaminhoArquivoConfig() const {
 }
 
 void TzunNFSeGov::ComConfigINI(platform::IniFile& ini, void (TzunNFSeGov::*operacao)()) {
-  struct Fechar {
+  struct FecharConfigINI {
     platform::IniFile*& ini;
-    ~Fechar() { ini = nullptr; }
+    ~FecharConfigINI() { ini = nullptr; }
   } const fechar{config_ini_ = &ini};
   if (secao_config_.empty()) secao_config_ = "NFSE";
   (this->*operacao)();
@@ -78,11 +85,7 @@ void TzunNFSeGov::ComConfigINI(platform::IniFile& ini, void (TzunNFSeGov::*opera
 
 void TzunNFSeGov::LoadConfig(std::string_view arquivo) {
   AoCarregar([&] {
-    const std::string caminho = CaminhoOuPadrao(arquivo);
-    if (!platform::FileExists(caminho)) {
-      throw EzunException("Arquivo de configuração \"{}\" não foi encontrado", caminho);
-    }
-    platform::IniFile ini(caminho);
+    platform::IniFile ini = AbrirConfigINI(arquivo, /*criar=*/false);
     ComConfigINI(ini, &TzunNFSeGov::LerConfiguracoes);
   });
 }
@@ -99,7 +102,7 @@ void TzunNFSeGov::LoadConfig(platform::IniFile* ini) {
 
 void TzunNFSeGov::SaveConfig(std::string_view arquivo) {
   RelancarComo<EzunNFSeException>([&] {
-    platform::IniFile ini(CaminhoOuPadrao(arquivo));
+    platform::IniFile ini = AbrirConfigINI(arquivo, /*criar=*/true);
     ComConfigINI(ini, &TzunNFSeGov::GravarConfiguracoes);
     ini.Save(platform::Access::kOwnerOnly);
   });

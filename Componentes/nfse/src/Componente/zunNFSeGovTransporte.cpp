@@ -11,15 +11,17 @@ namespace nfse {
 TzunBrunex& TzunNFSeGov::ObterBrunex() {
   if (!brunex_) {
     brunex_ = std::make_unique<TzunBrunex>();
-    brunex_->OnCheckCertificate = [this](std::string nome) {
-      if (OnCheckCertificate) OnCheckCertificate(nome);
-    };
+    brunex_->OnCheckCertificate = [this](const std::string& nome) { DispararOnCheckCertificate(nome); };
     brunex_->TipoDocumento = "NFSE";
     conexao_segura_ = true;
     tipo_certificado_ = ckFile;
   }
   AplicarConfiguracoesBrunex();
   return *brunex_;
+}
+
+void TzunNFSeGov::DispararOnCheckCertificate(std::string nome) const {
+  if (OnCheckCertificate) OnCheckCertificate(nome);
 }
 
 void TzunNFSeGov::AplicarConfiguracoesBrunex() {

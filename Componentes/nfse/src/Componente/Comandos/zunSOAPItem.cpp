@@ -43,7 +43,7 @@ void TzunSOAPItem::ProcessarEnvio(TzunCustomNFSe& nfse, const std::string& requi
 
     const std::string resposta = TratarRespostaServidor(nfse, EnviarRequisicao(nfse, corrigida));
     try {
-      nfse.GravarLog(resposta, RetornaPrefixoLog() + "resposta", id);
+      nfse.GravarLog(MascararSegredos(resposta, CamposSecretos()), RetornaPrefixoLog() + "resposta", id);
       arquivo_log_resposta_ = nfse.UltimoArquivoLog();
     } catch (const EzunLogException& erro) {
       // The municipality has acted on the request: a full disk must not cost the caller its answer.
@@ -71,8 +71,7 @@ std::string TzunSOAPItem::ObterIdentificadorEnvio(const std::string& requisicao)
 }
 
 std::string TzunSOAPItem::MascararRequisicao(const std::string& requisicao) {
-  const std::vector<std::string> campos = CamposSecretos();
-  return campos.empty() ? requisicao : MascararSegredos(requisicao, campos);
+  return MascararSegredos(requisicao, CamposSecretos());
 }
 
 void TzunSOAPItem::GravarArquivosPonteiro(const std::string& arquivo_log, const std::vector<std::string>& chaves) {

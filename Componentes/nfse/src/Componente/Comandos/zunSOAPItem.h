@@ -64,9 +64,10 @@ class TzunSOAPItem : public TzunXMLItem {
   // What names the logs. Here: the value of the first of ComandosIdentificador() that the request's message has.
   virtual std::string ObterIdentificadorEnvio(const std::string& requisicao);
   virtual std::vector<std::string> ComandosIdentificador() { return {}; }
-  // The copy of the request that is logged. Here: with the elements and attributes of CamposSecretos() masked; "Senha",
-  // "Password" and "Token" are masked in every log anyway.
+  // The copy of the request that is logged. Here: with CamposSecretos() masked.
   virtual std::string MascararRequisicao(const std::string& requisicao);
+  // The elements and attributes that are masked in both logs, as an answer may repeat the request. "Senha", "Password"
+  // and "Token" are masked in every log anyway.
   virtual std::vector<std::string> CamposSecretos() { return {}; }
 
   // ---- Pointer files, through which printing finds the request log that carried an RPS
