@@ -14,11 +14,7 @@ class TzunEnviarLoteRPSEl : public ComProtocoloEm<TzunEnviarLoteRPSAbrasf22, "//
 
   std::string ChaveDoRps(Node rps) override {
     const Node documento = rps.Parent().Parent().Child("IdentificacaoPrestador").Child("CpfCnpj");
-    if (!documento) {
-      throw EzunNFSeException(
-          "Erro ao processar o retorno do envio: não foi possível encontrar o CNPJ do Prestador no XML de envio");
-    }
-    return platform::Trim(documento.Text()) + "_" + ValorDaChave(rps.Child("IdentificacaoRps"), "Numero");
+    return ValorDoDocumento(documento) + "_" + ValorDaChave(rps.Child("IdentificacaoRps"), "Numero");
   }
 };
 

@@ -34,16 +34,10 @@ Fragmento SemDatasVazias(const Fragmento& pedido) {
 class TzunEnviarLoteRPSInfisc : public ComProtocoloEm<TzunEnviarLoteRPSAbrasf, kComandoProtocolo> {
   std::string ComandoRpsEnviados() override { return "//NFS-e"; }
   std::string ChaveDoRps(Node nota) override {
-    const Node cnpj = nota.Parent().Descendant("CNPJ");
-    if (!cnpj) {
-      throw EzunNFSeException(
-          "Erro ao processar o retorno do envio: não foi possível encontrar o CNPJ do Prestador no XML de envio");
-    }
+    const std::string cnpj = ValorDoDocumento(nota.Parent().Descendant("CNPJ"));
     const Node id = nota.Descendant("Id");
     return platform::Join(
-        {platform::Trim(cnpj.Text()), PreencherTexto(ValorDaChave(id, "nNFS-e"), kDigitosDoNumero, '0', true),
-         ValorDaChave(id, "mod")},
-        "_");
+        {cnpj, PreencherTexto(ValorDaChave(id, "nNFS-e"), kDigitosDoNumero, '0', true), ValorDaChave(id, "mod")}, "_");
   }
 };
 

@@ -75,9 +75,12 @@ std::string TzunEnviarLoteRPSAbrasf::ChaveDoRps(Node rps) {
 
 std::string TzunEnviarLoteRPSAbrasf::DocumentoDoPrestador(Node rps) {
   const Node prestador = rps.Descendant("Prestador");
-  for (const std::string_view nome : {"Cnpj", "Cpf"}) {
-    if (const Node documento = prestador.Descendant(nome)) return platform::Trim(documento.Text());
-  }
+  const Node cnpj = prestador.Descendant("Cnpj");
+  return ValorDoDocumento(cnpj ? cnpj : prestador.Descendant("Cpf"));
+}
+
+std::string TzunEnviarLoteRPSAbrasf::ValorDoDocumento(Node documento) {
+  if (documento) return platform::Trim(documento.Text());
   throw EzunNFSeException(
       "Erro ao processar o retorno do envio: não foi possível encontrar o CNPJ do Prestador no XML de envio");
 }

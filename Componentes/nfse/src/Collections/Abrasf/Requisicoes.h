@@ -53,6 +53,8 @@ class TzunEnviarLoteRPSAbrasf : public TzunSOAPItem {
   virtual std::string DocumentoDoPrestador(Node rps);
   // The value of `nome` among the children of `pai`. Throws EzunNFSeException when there is no such child.
   static std::string ValorDaChave(Node pai, std::string_view nome);
+  // The issuer's number in that element. Throws EzunNFSeException for a null one.
+  static std::string ValorDoDocumento(Node documento);
 };
 
 // The two consultations by "Protocolo".
