@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <QApplication>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -10,6 +11,7 @@
 
 #include "platform/files/files.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/spooler.h"
 #include "trovisk/Editor.h"
 #include "trovisk/Pedido.h"
 #include "trovisk/Relatorio.h"
@@ -37,6 +39,16 @@ class Impressora : public QPrinter {
   }
 };
 
+// Why the pages did not reach the printer; empty when they did.
+std::string Enviar(Relatorio& relatorio, QPrinter& impressora) {
+  const std::string falha = fmt::format("Não foi possível imprimir em \"{}\".", impressora.printerName().toStdString());
+  if (!relatorio.Imprimir(impressora)) return falha;
+  const bool na_fila = impressora.outputFormat() == QPrinter::NativeFormat && impressora.outputFileName().isEmpty() &&
+                       impressora.paintEngine()->type() != QPaintEngine::Picture;  // Which a preview paints on.
+  const auto recusa = na_fila ? platform::gui::SpoolerRefusal() : std::nullopt;
+  return recusa ? falha + " " + *recusa : "";
+}
+
 void ExigirTela() {
   if (!platform::gui::AnybodyCanLook()) throw std::runtime_error("Não há uma tela em que mostrar a impressão.");
 }
@@ -53,8 +65,8 @@ void Visualizar(const char* configuracao, const char* dados) {
   janela.setWindowTitle("Visualizar impressão");
   janela.resize(900, 760);
   QObject::connect(&janela, &QPrintPreviewDialog::paintRequested, [&](QPrinter* destino) {
-    if (relatorio.Imprimir(*destino)) return;
-    platform::gui::ShowMessage(platform::gui::Icon::kError, "Impressão", "Não foi possível imprimir.", &janela);
+    const std::string falha = Enviar(relatorio, *destino);
+    if (!falha.empty()) platform::gui::ShowMessage(platform::gui::Icon::kError, "Impressão", falha, &janela);
   });
   janela.exec();
 }
@@ -70,10 +82,7 @@ void Imprimir(const char* configuracao, const char* dados) {
                                           : fmt::format("Impressora \"{}\" não encontrada.", nome));
   }
   Impressora impressora(pedido);
-  if (!relatorio.Imprimir(impressora)) {
-    throw std::runtime_error(
-        fmt::format("Não foi possível imprimir em \"{}\".", impressora.printerName().toStdString()));
-  }
+  if (const std::string falha = Enviar(relatorio, impressora); !falha.empty()) throw std::runtime_error(falha);
 }
 
 void Editar(const char* configuracao, const char* dados) {

@@ -131,6 +131,9 @@ TEST(Batch, OneTx2FileServesTheListAloneAndTheSynchronousRequest) {
   EXPECT_EQ(Convert(kAbrasf, Example(kAbrasf), "XMLENVIO"), batch.SelectFirst("//ListaRps").Xml());
   EXPECT_THAT([] { Convert(kAbrasf, ReplaceFirst(Example(kAbrasf), "ValorIss=", "ValorIs="), "XMLENVIO"); },
               Raises<EzunXSDException>("Campo inválido: ValorIs"));
+  // Passing over the header must not take an RPS with it.
+  EXPECT_THAT([] { Convert(kAbrasf, ReplaceFirst(Example(kAbrasf), "INCLUIRRPS", ""), "XMLENVIO"); },
+              Raises<EzunXSDException>("sem atribuir um comando antes"));
 
   const std::string two = Example(kAbrasf22);
   EXPECT_EQ(Convert(kSynchronous, two.substr(0, two.rfind("INCLUIRRPS"))),

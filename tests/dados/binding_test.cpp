@@ -201,6 +201,20 @@ TEST_F(Binding, ElementsTakeTheNamespaceOfTheSchemaThatDeclaresThem) {
   xsd_.UseNamespacePrefixes = true;
   EXPECT_EQ(RoundTrip(xml), R"(<a:A xmlns:a="urn:a" xmlns:t="urn:t"><B><t:C>1</t:C></B></a:A>)");
 
+  // Here only an imported schema knows the namespace of C.
+  folder_.Write("meio.xsd", SchemaOf("<xs:import schemaLocation='tipos.xsd'/><xs:element name='M' type='t:T'/>",
+                                     "targetNamespace='urn:m' xmlns:t='urn:t'"));
+  Use(SchemaOf("<xs:import schemaLocation='meio.xsd'/><xs:element name='A'><xs:complexType><xs:all>"
+               "<xs:element ref='m:M'/></xs:all></xs:complexType></xs:element>",
+               "xmlns:m='urn:m'"),
+      "A");
+  EXPECT_THAT([&] { xsd_.GenerateDatasets(); }, Raises<EzunXSDException>("prefixo para o namespace \"urn:t\""));
+  xsd_.UseNamespacePrefixes = false;
+  xsd_.LoggingEnabled = true;
+  EXPECT_EQ(RoundTrip("<A><M><C>1</C></M></A>"), R"(<A><M xmlns="urn:m"><C xmlns="urn:t">1</C></M></A>)");
+  EXPECT_EQ(xsd_.XmlSchemas().Count(), 3U);
+  EXPECT_THAT(xsd_.Log(), HasSubstr("RefName: m:M\r\nTypeName: t:T\r\nBidirecional: False\r\nElementName: C\r\n"));
+
   Use(platform::ReplaceAll(schema, "t:T", "t:X"), "A");
   EXPECT_THAT([&] { xsd_.GenerateDatasets(); }, Raises<EzunXSDException>("Referência \"t:X\" não encontrada"));
   EXPECT_EQ(xsd_.Datasets().Count(), 0U);

@@ -117,6 +117,24 @@ TEST_F(Impressao, PrintsTextAsWrittenAndWhole) {
   EXPECT_GE(ContarOcorrencias("Z", texto), 300);
 }
 
+TEST_F(Impressao, BreaksLinesInAnyValue) {
+  for (const char* quebra : {"&lt;br&gt;", "&lt;BR /&gt;", "&lt;/br&gt;", "&amp;lt;br&amp;gt;", "<br>", "&#13;\n"}) {
+    impressao_.CarregarXml(ReplaceFirst(Nota("abrasf1.xml"), "Pagamento por", fmt::format("um{}dois", quebra)));
+    EXPECT_THAT(impressao_.Campo("OutrasInformacoes").AsString(), HasSubstr("um|dois")) << quebra;
+  }
+}
+
+TEST_F(Impressao, TheComponentPrintsReadyDataByItsOwnSettings) {
+  nfse_.ConfiguracoesImpressao().ModoImpressao = smiRPS;
+  nfse_.PrepararImpressao();
+  nfse_.DefinirLinhaImpressao("SalvarComo", host_.Path("rps.pdf"));
+  nfse_.Exportar("<Impressao><DadosRPS><Registro><NumeroRps>77</NumeroRps></Registro></DadosRPS></Impressao>");
+  EXPECT_THAT(test::PdfText(host_.Path("rps.pdf")), AllOf(HasSubstr("Número do RPS"), HasSubstr(" 77 ")));
+
+  nfse_.ConfiguracoesImpressao().ArquivoRtm = "Nenhum.rtm";
+  EXPECT_THAT([&] { nfse_.PrepararImpressao(); }, Raises<EzunNFSeException>("\"Nenhum.rtm\" não foi encontrado"));
+}
+
 TEST_F(Impressao, GivesEachNoteItsOwnRps) {
   const std::string cpf = "01234567890";
   const std::string requisicao = Requisicao(Rps(3, cpf) + Rps(2) + Rps(1) + Rps(4, cpf));

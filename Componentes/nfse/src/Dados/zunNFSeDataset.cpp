@@ -21,7 +21,7 @@ std::string LocalizarMapping(const std::string& arquivo) {
   return !provedor.empty() && platform::FileExists(do_provedor) ? ObterArquivoCustom(do_provedor) : arquivo;
 }
 
-// Moves a CPF into the CNPJ field, behind the letters "CPF". False when the record has no CPF.
+// Moves a CPF into the CNPJ field, behind the letters "CPF".
 void MoverCpf(TzunDataSet& dataset, std::string_view campo_cpf, std::string_view campo_cnpj) {
   platform::Field* cpf = dataset.FindField(campo_cpf);
   if (!cpf || cpf->AsString().empty()) return;

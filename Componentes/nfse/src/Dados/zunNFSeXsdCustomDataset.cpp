@@ -1,5 +1,7 @@
 #include "Dados/zunNFSeXsdCustomDataset.h"
 
+#include <fmt/core.h>
+
 #include "Dados/zunXsdGenerator.h"
 #include "platform/text/text.h"
 
@@ -32,6 +34,10 @@ std::string TzunCustomXsdDataset::PrefixOfNode(const std::string& path) const {
 
 std::string TzunCustomXsdDataset::RootAttributesText() const {
   return platform::ReplaceAll(platform::Join(RootAttributes, ";"), "\"", "");
+}
+
+void TzunCustomXsdDataset::DebugLog(std::string_view text) const {
+  if (LoggingEnabled) fmt::print(stderr, "{}\n", text);
 }
 
 void TzunCustomXsdDataset::CreateDatasets(const std::string& element_name, const std::string& start_node) {

@@ -11,6 +11,7 @@
 
 #include "Dados/zunNFSeXsdClientDataSet.h"
 #include "Dados/zunNFSeXsdUtils.h"
+#include "Dados/zunXmlSchema.h"
 
 namespace nfse {
 
@@ -40,6 +41,7 @@ class TzunCustomXsdDataset {
   TZunXSDClientDataSet* DatasetByXPath(std::string_view path) const { return Datasets().FindByXPath(path); }
   // The global element that the datasets were generated from, which may lie above the root dataset.
   const std::string& RootElementName() const { return generated_.element_name; }
+  const TzunXmlSchemaList& XmlSchemas() const { return generated_.schemas; }
 
   // The namespace of the element at that path, and the main schema's prefix for it; empty when there is none.
   std::string NamespaceOfNode(const std::string& path) const;
@@ -51,6 +53,8 @@ class TzunCustomXsdDataset {
   std::string RootAttributesText() const;
   // What the last generation did, when LoggingEnabled.
   const std::string& Log() const { return generated_.log; }
+  // Writes a line to standard error, when LoggingEnabled.
+  void DebugLog(std::string_view text) const;
 
   // Elements left out with all that they hold; paths begin at the start element and ignore case.
   std::vector<std::string> IgnoredXPaths;
@@ -83,6 +87,7 @@ class TzunCustomXsdDataset {
 
   struct Generated {
     std::string element_name;
+    TzunXmlSchemaList schemas;
     TzunXsdDatasetList datasets;
     std::map<std::string, std::string> namespaces;  // By element path.
     std::map<std::string, std::string> prefixes;    // By namespace.

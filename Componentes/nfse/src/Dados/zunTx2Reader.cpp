@@ -53,9 +53,10 @@ class Tx2Reader {
     const std::string_view action = command.substr(std::min(name.size() + 1, command.size()));
     current_ = xsd_.DatasetByName(name);
     if (!current_) current_ = xsd_.DatasetByXPath(name);
-    above_start_ = !current_ && whole_document_ && EqualsIgnoreCase(name, xsd_.RootElementName());
+    const bool header = !current_ && whole_document_ && EqualsIgnoreCase(name, xsd_.RootElementName());
+    in_header_ = header && EqualsIgnoreCase(action, "insert");
     if (!current_) {
-      if (above_start_ || xsd_.IgnoreUnknownElements) return;
+      if (header || xsd_.IgnoreUnknownElements) return;
       throw EzunXSDException("DataSet \"{}\" não encontrado na lista.", name);
     }
     if (EqualsIgnoreCase(action, "insert")) current_->Append();
@@ -69,7 +70,7 @@ class Tx2Reader {
       if (xsd_.IgnoreUnknownElements) return;
       throw EzunXSDException("Campo inválido: {}\rLinha {}", name, number);
     }
-    if (above_start_) return;
+    if (in_header_) return;
     if (!current_) throw EzunXSDException("Campo não pode ser gravado sem atribuir um comando antes.");
     try {
       current_->FieldByName(name).SetAsString(line.substr(equals + 1));
@@ -83,7 +84,7 @@ class Tx2Reader {
   std::unordered_set<std::string> field_names_;  // In lower case.
   bool whole_document_ = false;
   TZunXSDClientDataSet* current_ = nullptr;
-  bool above_start_ = false;
+  bool in_header_ = false;  // In the open record of an element above the datasets.
 };
 
 }  // namespace

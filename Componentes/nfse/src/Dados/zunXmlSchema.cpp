@@ -42,7 +42,12 @@ const std::string& TzunXmlSchema::NamespaceOfPrefix(std::string_view prefix) con
   throw EzunXSDException("Não foi encontrado namespace com o prefixo \"{}\"", prefix);
 }
 
+bool TzunXmlSchema::DeclaresNamespace(std::string_view uri) const {
+  return std::ranges::any_of(prefixes_, [uri](const auto& declaration) { return declaration.second == uri; });
+}
+
 std::string TzunXmlSchema::PrefixOfNamespace(std::string_view uri) const {
+  if (!DeclaresNamespace(uri)) throw EzunXSDException("Não foi encontrado prefixo para o namespace \"{}\"", uri);
   for (const auto& [prefix, declared] : prefixes_) {
     if (declared == uri && !prefix.empty()) return prefix;
   }

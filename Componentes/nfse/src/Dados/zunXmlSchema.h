@@ -30,7 +30,8 @@ class TzunXmlSchema {
 
   // Without a default namespace, the empty prefix stands for the target namespace. Throws EzunXSDException.
   const std::string& NamespaceOfPrefix(std::string_view prefix) const;
-  // Empty when the schema declares no prefix for the namespace.
+  bool DeclaresNamespace(std::string_view uri) const;
+  // Empty for a namespace declared without a prefix. Throws EzunXSDException for one that is not declared.
   std::string PrefixOfNamespace(std::string_view uri) const;
 
   // The global declaration; null when none.
@@ -57,8 +58,10 @@ class TzunXmlSchemaList {
   // A file that is missing, or whose name is already loaded, is skipped. Throws EzunXSDException.
   void LoadSchema(std::string_view file, std::string_view including_namespace = "");
 
-  // The first one loaded.
-  const TzunXmlSchema& Main() const { return *schemas_.at(0); }
+  // In load order.
+  size_t Count() const { return schemas_.size(); }
+  const TzunXmlSchema& Items(size_t index) const { return *schemas_.at(index); }
+  const TzunXmlSchema& Main() const { return Items(0); }
   // Whether any schema declares an element of that name, at any depth.
   bool DeclaresElement(std::string_view name) const;
   // What a name written in `from` refers to. Throws EzunXSDException.

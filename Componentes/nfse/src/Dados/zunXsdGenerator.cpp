@@ -1,7 +1,6 @@
 #include "Dados/zunXsdGenerator.h"
 
 #include <algorithm>
-#include <array>
 
 #include "Base/zunNFSeException.h"
 
@@ -17,51 +16,12 @@ constexpr size_t kLongestLinkName = 31;
 constexpr int kDeepestNesting = 150;
 
 bool IsBuiltInType(std::string_view type) {
-  static constexpr auto kNames = std::to_array<std::string_view>({"string",
-                                                                  "normalizedString",
-                                                                  "token",
-                                                                  "base64Binary",
-                                                                  "hexBinary",
-                                                                  "integer",
-                                                                  "positiveInteger",
-                                                                  "negativeInteger",
-                                                                  "nonNegativeInteger",
-                                                                  "nonPositiveInteger",
-                                                                  "long",
-                                                                  "unsignedLong",
-                                                                  "int",
-                                                                  "unsignedInt",
-                                                                  "short",
-                                                                  "unsignedShort",
-                                                                  "byte",
-                                                                  "unsignedByte",
-                                                                  "decimal",
-                                                                  "float",
-                                                                  "double",
-                                                                  "boolean",
-                                                                  "duration",
-                                                                  "dateTime",
-                                                                  "date",
-                                                                  "time",
-                                                                  "gYear",
-                                                                  "gYearMonth",
-                                                                  "gMonth",
-                                                                  "gMonthDay",
-                                                                  "gDay",
-                                                                  "Name",
-                                                                  "QName",
-                                                                  "NCName",
-                                                                  "anyURI",
-                                                                  "language",
-                                                                  "ID",
-                                                                  "IDREF",
-                                                                  "IDREFS",
-                                                                  "ENTITY",
-                                                                  "ENTITIES",
-                                                                  "NOTATION",
-                                                                  "NMTOKEN",
-                                                                  "NMTOKENS"});
-  return std::ranges::find(kNames, LocalName(type)) != kNames.end();
+  static constexpr std::string_view kNames =
+      " string normalizedString token base64Binary hexBinary integer positiveInteger negativeInteger "
+      "nonNegativeInteger nonPositiveInteger long unsignedLong int unsignedInt short unsignedShort byte unsignedByte "
+      "decimal float double boolean duration dateTime date time gYear gYearMonth gMonth gMonthDay gDay Name QName "
+      "NCName anyURI language ID IDREF IDREFS ENTITY ENTITIES NOTATION NMTOKEN NMTOKENS ";
+  return platform::Contains(kNames, fmt::format(" {} ", LocalName(type)));
 }
 
 std::string Attribute(Node node, std::string_view name) { return node.Attribute(name).value_or(""); }
@@ -92,6 +52,7 @@ void ValidateMarkerField(const platform::Field& field, std::string_view value) {
 TzunCustomXsdDataset::Generator::Generator(TzunCustomXsdDataset& owner, std::string start_node)
     : owner_(owner),
       result_(owner.generated_),
+      schemas_(result_.schemas),
       ignored_(owner.IgnoredXPaths.begin(), owner.IgnoredXPaths.end()),
       start_node_(std::move(start_node)) {}
 
@@ -167,6 +128,7 @@ void TzunCustomXsdDataset::Generator::ProcessAttribute(XsdNode at, const std::st
   const std::string name = Attribute(at.node, "name");
   if (name.empty()) return;
   AddLogLine("AttributeName: ", name);
+  if (const auto type = at.node.Attribute("type")) AddLogLine("TypeName: ", *type);
   ProcessContent(at, {name, owner_path + "/@" + name});
 }
 
@@ -192,6 +154,10 @@ void TzunCustomXsdDataset::Generator::ProcessElement(XsdNode at, const std::stri
   if (TZunXSDClientDataSet* outer = bidirectional ? owner_.DatasetByName(name) : nullptr) {
     return CreateAssociation(*outer, place, type);
   }
+  if (!type.empty()) {
+    AddLogLine("TypeName: ", type);
+    AddLogLine("Bidirecional: ", bidirectional ? "True" : "False");
+  }
   if (!starts && !(current_ && Repeats(at.node))) return ProcessContent(element, place);
 
   TZunXSDClientDataSet* const parent = current_;
@@ -214,7 +180,6 @@ void TzunCustomXsdDataset::Generator::ProcessElement(XsdNode at, const std::stri
 
 void TzunCustomXsdDataset::Generator::ProcessContent(XsdNode declaration, const Place& place) {
   if (const auto type = declaration.node.Attribute("type")) {
-    AddLogLine("TypeName: ", *type);
     ProcessType(declaration, *type, place);
   } else if (declaration.node.Child("complexType") || declaration.node.Child("simpleType")) {
     ProcessChildren(declaration, place);
@@ -230,7 +195,10 @@ void TzunCustomXsdDataset::Generator::RegisterNodeNamespace(XsdNode element, con
   const std::string& uri = element.schema->ReadTargetNamespace();
   if (!qualified || uri.empty()) return;
   result_.namespaces.emplace(path, uri);
-  if (!result_.prefixes.contains(uri)) result_.prefixes.emplace(uri, schemas_.Main().PrefixOfNamespace(uri));
+  if (result_.prefixes.contains(uri)) return;
+  // A namespace that only an imported schema knows can still be written as a default one.
+  const bool look_up = owner_.UseNamespacePrefixes || schemas_.Main().DeclaresNamespace(uri);
+  result_.prefixes.emplace(uri, look_up ? schemas_.Main().PrefixOfNamespace(uri) : "");
 }
 
 // Whether the element's type holds a list of the current dataset's own element.

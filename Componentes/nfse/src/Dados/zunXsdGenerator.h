@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Dados/zunNFSeXsdCustomDataset.h"
-#include "Dados/zunXmlSchema.h"
 #include "platform/text/text.h"
 
 namespace nfse {
@@ -50,7 +49,7 @@ class TzunCustomXsdDataset::Generator {
 
   TzunCustomXsdDataset& owner_;
   Generated& result_;
-  TzunXmlSchemaList schemas_;
+  TzunXmlSchemaList& schemas_;
   std::set<std::string, platform::LessIgnoreCase> ignored_;
   std::string start_node_;  // Empty once reached.
   std::string base_path_;   // Above the start element.

@@ -29,8 +29,8 @@ std::string TzunGerarRegisterXmlNFSeItem::ConverterQuebrasDeLinha(TzunCustomNFSe
   std::string marca = nfse.QuebraDeLinha();
   // A provider without a mark of its own sends a blank for a line break, but a blank that comes back parts two words.
   if (marca.find_first_not_of(" \r\n") == marca.npos) marca.clear();
-  const std::vector<std::string> quebras{marca,  "&lt;br /&gt;", "&lt;br&gt;", "<br />", DecodificarEntidadesXml(marca),
-                                         "\r\n", "\n",           "\r"};
+  const std::vector<std::string> quebras{
+      marca, "&lt;br /&gt;", "&lt;br&gt;", "<br />", "<br>", DecodificarEntidadesXml(marca), "\r\n", "\n", "\r"};
 
   const TzunXPath documento(xml);
   for (const Node folha : documento.Nos("//*[not(*)]")) {
