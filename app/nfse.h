@@ -38,7 +38,8 @@ typedef uintptr_t NfseJanela;
  *   Sincrono       preselects the synchronous send; the stored parameters may overrule it
  *   Interativo     the user starts the run and closes the window; needs a display
  *
- * Returns 1 only when every PDF was produced. 0 does NOT mean that nothing was issued: read the row and the journal
+ * Returns 1 only when every PDF was produced and, where connection.ini names the RPS-number column, every NFSe found
+ * its row and every row of the batch its NFSe. 0 does NOT mean that nothing was issued: read the rows and the journal
  * before sending the batch again. */
 NFSE_API NfseBool NFSE_CALL ProcessarLote(int32_t IdRps, int32_t IdUsuario, int32_t Quantidade, NfseBool PrimeiroEnvio,
                                           NfseBool Sincrono, NfseBool Interativo, NfseJanela JanelaHost);

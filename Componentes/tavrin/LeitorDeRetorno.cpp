@@ -66,14 +66,15 @@ TRetorno LeitorDeRetorno::Insucesso() const {
     for (const Node no : resposta_.Nos(mapa_["EmProcessamento"])) {
       if (no.LocalName() == "faultstring") return {platform::Trim(no.Text()), StatusRetorno::kEmProcessamento};
     }
-    return {resposta_.Falha(), StatusRetorno::kErro};
+    return {.Motivo = resposta_.Falha(), .Inconclusivo = true};
   }
   std::string motivo = Mensagens("Erro");
   if (motivo.empty()) motivo = Mensagens("Alerta");
   if (Existe("EmProcessamento")) {
     return {motivo.empty() ? "O lote ainda não foi processado." : motivo, StatusRetorno::kEmProcessamento};
   }
-  return {motivo.empty() ? "Resposta não reconhecida: " + resposta_.Trecho() : motivo, StatusRetorno::kErro};
+  if (motivo.empty()) return {.Motivo = "Resposta não reconhecida: " + resposta_.Trecho(), .Inconclusivo = true};
+  return {motivo, StatusRetorno::kErro};
 }
 
 std::string LeitorDeRetorno::Mensagens(const std::string& chave) const {

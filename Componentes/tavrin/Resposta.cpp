@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Base/zunNFSeUtils.h"
+#include "tavrin/Retornos.h"
 
 namespace nfse {
 namespace {
@@ -71,7 +72,7 @@ void Resposta::Abrir(Document documento, const Alternativas& notas, int nivel) {
 }
 
 std::string Resposta::Diagnosticar(const std::string& texto) const {
-  if (texto.empty()) return "A resposta do servidor está vazia.";
+  if (texto.empty()) return kRespostaVazia;
   if (texto == "-1") return "O envio não foi aceito.";
   if (texto.starts_with("-1;")) return "O envio não foi aceito. A resposta do servidor está em: " + texto.substr(3);
   if (PaginaHtml(texto)) {

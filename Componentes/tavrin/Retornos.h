@@ -9,10 +9,14 @@ namespace nfse {
 
 enum class StatusRetorno { kSucesso = 0, kEmProcessamento = 1, kErro = 2 };
 
+inline constexpr char kRespostaVazia[] = "A resposta do servidor está vazia.";
+
 struct TRetorno {
   // Why it failed or is not ready. Beside a success: the municipality's warnings, if any.
   std::string Motivo;
   StatusRetorno Status = StatusRetorno::kErro;
+  // An error that is no refusal (a broken or unknown answer, a fault): the municipality may have done what was asked.
+  bool Inconclusivo = false;
 };
 
 struct TRetornoEnvio : TRetorno {

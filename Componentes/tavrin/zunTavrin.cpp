@@ -99,8 +99,7 @@ TRetornoLote TzunTavrin::RetornoLote(std::string_view resposta) {
 TRetornoNFSe TzunTavrin::RetornoConsultaRps(std::string_view resposta) {
   const TRetornoLote lote = LeitorDeRetorno(ArquivoDoMapa(), "ConsultaRps", resposta).Lote();
   TRetornoNFSe nota = lote.Notas.empty() ? TRetornoNFSe() : lote.Notas.front();
-  nota.Motivo = lote.Motivo;
-  nota.Status = lote.Status;
+  static_cast<TRetorno&>(nota) = static_cast<const TRetorno&>(lote);
   return nota;
 }
 

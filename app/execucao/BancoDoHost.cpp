@@ -88,6 +88,13 @@ std::optional<NotaGravada> BancoDoHost::LerNota(int64_t id) {
                      linha->Text("RET_NFSE_XML")};
 }
 
+IdentidadeDaNota BancoDoHost::LerIdentidadeDaNota(int64_t id) {
+  const auto linha =
+      PrimeiraLinha("SELECT RET_NFSE_NUMERO, RET_NFSE_CODIGO_VERI FROM NFSE_RPS WHERE ID = :ID", {{"ID", id}});
+  if (!linha) return {};
+  return {platform::Trim(linha->Text("RET_NFSE_NUMERO")), linha->Text("RET_NFSE_CODIGO_VERI")};
+}
+
 TPrestador BancoDoHost::LerDadosPrestador(int64_t id) {
   const auto linha = PrimeiraLinha(R"(
       SELECT FIRST 1 C.CNPJ_CPF, C.NOME, C.ENDERECO, C.NUMERO, C.COMPLEMENTO, C.BAIRRO, C.CEP
@@ -111,11 +118,13 @@ platform::DateTime BancoDoHost::LerDataServidor() {
 }
 
 std::vector<LinhaDoLote> BancoDoHost::LerLinhasDoLote(int64_t lote) {
-  const auto sql =
-      fmt::format("SELECT ID, {} AS NUMERO FROM NFSE_RPS WHERE LOT_NUMEROLOTE = :LOTE", coluna_numero_rps_);
+  const auto sql = fmt::format(
+      "SELECT ID, {} AS NUMERO, RET_PROTOCOLO_ASSINCRONO, RET_NFSE_NUMERO FROM NFSE_RPS WHERE LOT_NUMEROLOTE = :LOTE",
+      coluna_numero_rps_);
   std::vector<LinhaDoLote> linhas;
   for (const db::Row& linha : Conexao().Query(sql, {{"LOTE", lote}})) {
-    linhas.push_back({linha.Int("ID"), linha.Text("NUMERO")});
+    linhas.push_back(
+        {linha.Int("ID"), linha.Text("NUMERO"), linha.Text("RET_PROTOCOLO_ASSINCRONO"), linha.Text("RET_NFSE_NUMERO")});
   }
   return linhas;
 }
@@ -146,19 +155,22 @@ bool BancoDoHost::GravarRetornoNFSe(int64_t id, const NotaAGravar& nota) {
         RET_FASE1_XML_GERADO = :FASE1, RET_FASE2_XML_ASSINADO = :FASE2,
         RET_FASE3_XML_ENVIADO = :FASE3, RET_FASE4_RETORNO_NFSE = :FASE4,
         RET_NFSE_DATA_EMISSAO = :EMISSAO, RET_NFSE_NUMERO = :NUMERO, RET_NFSE_CODIGO_VERI = :CODIGO,
-        RET_NFSE_XML = :XML, RET_NFSE_DATA_CANCELAMENTO = :CANCELAMENTO, RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE
+        RET_NFSE_XML = :XML{}
       WHERE ID = :ID)";
-  return Conexao().Execute(kSql, {{"ID", id},
-                                  {"FASE1", UmOuZero(nota.fases[0])},
-                                  {"FASE2", UmOuZero(nota.fases[1])},
-                                  {"FASE3", UmOuZero(nota.fases[2])},
-                                  {"FASE4", UmOuZero(nota.fases[3])},
-                                  {"EMISSAO", nota.emissao},
-                                  {"NUMERO", nota.numero},
-                                  {"CODIGO", nota.codigo_verificacao},
-                                  {"XML", db::Xml{nota.xml}},
-                                  {"CANCELAMENTO", OuNulo(nota.cancelamento)},
-                                  {"CHAVE", OuNulo(nota.chave_cancelamento)}}) > 0;
+  constexpr std::string_view kCancelamento =
+      ", RET_NFSE_DATA_CANCELAMENTO = :CANCELAMENTO, RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE";
+  const auto sql = fmt::format(kSql, nota.manter_cancelamento ? "" : kCancelamento);
+  return Conexao().Execute(sql, {{"ID", id},
+                                 {"FASE1", UmOuZero(nota.fases[0])},
+                                 {"FASE2", UmOuZero(nota.fases[1])},
+                                 {"FASE3", UmOuZero(nota.fases[2])},
+                                 {"FASE4", UmOuZero(nota.fases[3])},
+                                 {"EMISSAO", nota.emissao},
+                                 {"NUMERO", nota.numero},
+                                 {"CODIGO", nota.codigo_verificacao},
+                                 {"XML", db::Xml{nota.xml}},
+                                 {"CANCELAMENTO", OuNulo(nota.cancelamento)},
+                                 {"CHAVE", OuNulo(nota.chave_cancelamento)}}) > 0;
 }
 
 bool BancoDoHost::GravarCancelamento(int64_t id, const std::optional<platform::DateTime>& data,

@@ -34,6 +34,13 @@ struct NotaAGravar {
   platform::DateTime emissao;
   std::optional<platform::DateTime> cancelamento;
   std::string chave_cancelamento;
+  // Leaves the row's two cancellation columns as they are.
+  bool manter_cancelamento = false;
+};
+
+struct IdentidadeDaNota {
+  std::string numero;  // Empty: no note.
+  std::string codigo_verificacao;
 };
 
 struct NotaGravada {
@@ -46,6 +53,8 @@ struct NotaGravada {
 struct LinhaDoLote {
   int64_t id = 0;
   std::string numero_rps;
+  std::string protocolo;
+  std::string numero_nfse;
 };
 
 struct Logotipo {
@@ -75,6 +84,7 @@ class BancoDoHost {
   int64_t LerNumeroLote(int64_t id);
   std::string LerProtocolo(int64_t id);
   std::optional<NotaGravada> LerNota(int64_t id);
+  IdentidadeDaNota LerIdentidadeDaNota(int64_t id);
   TPrestador LerDadosPrestador(int64_t id);
   Logotipo LerLogotipo();
   platform::DateTime LerDataServidor();

@@ -25,7 +25,7 @@ std::string MontarChaveCancelamento(const Pedido& pedido) {
 bool Receber(Execucao& execucao, const std::string& resposta, const std::string& palavras) {
   if (resposta.empty()) {
     execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
-    execucao.vista.ExibirFalha("A prefeitura não respondeu ao pedido.");
+    execucao.vista.ExibirFalha(kRespostaVazia);
     return false;
   }
   execucao.Concluir(kPedido, palavras);
@@ -60,8 +60,8 @@ void ProcessarCancelamento(Execucao& execucao) {
   execucao.Preparar();
   execucao.vista.MarcarEtapa(kPedido, Estado::kExecutando);
   execucao.ReservarLinhas();
-  const std::string resposta =
-      execucao.proxy.CancelarNota(MontarChaveCancelamento(execucao.pedido), execucao.escolhas.parametros.Cancelamento);
+  const std::string resposta = execucao.SemSegredos(
+      execucao.proxy.CancelarNota(MontarChaveCancelamento(execucao.pedido), execucao.escolhas.parametros.Cancelamento));
 
   if (Receber(execucao, resposta, fmt::format("NFSe Nº {} Cancelamento enviado,", numero))) {
     execucao.vista.Exibir(Aba::kCsv, execucao.conversor.RetornoCancelamentoParaCsv(resposta));
@@ -78,8 +78,8 @@ void ProcessarConsulta(Execucao& execucao) {
   const std::string& numero = execucao.pedido.NumeroRps;
   execucao.Preparar();
   execucao.vista.MarcarEtapa(kPedido, Estado::kExecutando);
-  const std::string resposta =
-      execucao.proxy.ConsultarNFSePorRPS(numero, "NF", "1", execucao.escolhas.parametros.Cancelamento);
+  const std::string resposta = execucao.SemSegredos(
+      execucao.proxy.ConsultarNFSePorRPS(numero, "NF", "1", execucao.escolhas.parametros.Cancelamento));
 
   if (Receber(execucao, resposta, fmt::format("Consultar RPS Nº {} enviado,", numero))) {
     execucao.vista.Exibir(Aba::kCsv, execucao.conversor.RetornoConsultaRpsParaCsv(resposta));

@@ -2,7 +2,8 @@
 
 #include <fmt/core.h>
 
-#include "Base/Segredos.h"
+#include <set>
+
 #include "Base/zunNFSeException.h"
 #include "app/execucao/Execucao.h"
 #include "app/execucao/ExportadorPdf.h"
@@ -14,6 +15,10 @@ namespace nfse {
 namespace {
 
 enum Etapa { kGerar = 1, kAssinar, kEnviar, kRetornar, kExportar };
+
+constexpr char kTalvezRecebido[] =
+    "A prefeitura pode ter recebido o lote. Antes de reenviá-lo, consulte a NFSe de cada RPS.";
+constexpr char kEmProcessamento[] = "A prefeitura ainda está processando o lote. Não o reenvie: consulte-o mais tarde.";
 
 // The proxy's result for a send that the municipality did not accept: "-1", or "-1;" and the answer's log.
 bool Recusado(std::string_view resultado) { return resultado == "-1" || resultado.starts_with("-1;"); }
@@ -32,9 +37,7 @@ class EnvioLote {
         sincrono_(DecidirSincrono(parametros_.Envio)) {}
 
   bool Executar() {
-    if (!execucao_.pedido.PrimeiroEnvio && execucao_.EmProducao()) {
-      protocolo_ = execucao_.banco.LerProtocolo(execucao_.pedido.IdRps);
-    }
+    if (!execucao_.pedido.PrimeiroEnvio && execucao_.EmProducao()) protocolo_ = LerProtocolo();
     execucao_.Preparar();
 
     EtapaDoEnvio(kGerar, &EnvioLote::ConverterTx2ParaXml, "XML Gerado,", "transformar o arquivo tx2 em xml");
@@ -42,7 +45,12 @@ class EnvioLote {
     EtapaDoEnvio(kEnviar, &EnvioLote::Enviar, "XML Enviado,", "enviar o xml para o servidor da prefeitura");
     return Cumprir(kRetornar, sincrono_ ? &EnvioLote::RetornarNFSeSincrono : &EnvioLote::ConsultarLoteAssincrono,
                    "NFSe Retornado,") &&
-           Cumprir(kExportar, &EnvioLote::ExportarPdfLote, "NFSe Exportado,");
+           Cumprir(kExportar, &EnvioLote::ExportarPdfLote, "NFSe Exportado,") && completo_;
+  }
+
+  // What must be known before the batch is sent again; empty after a run that left no doubt about its fate.
+  std::string Ressalva() const {
+    return execucao_.pedido.PrimeiroEnvio && !execucao_.houve_requisicao ? "" : ressalva_;
   }
 
  private:
@@ -51,6 +59,17 @@ class EnvioLote {
   bool DecidirSincrono(const std::string& parametros) const {
     const std::string valor = LerValorParametro(parametros, "EnvioSincrono");
     return valor.empty() ? execucao_.escolhas.sincrono : platform::EqualsIgnoreCase(valor, "true");
+  }
+
+  // It stands in the row that the host named when it sent the batch, which need not be the one that it names now.
+  std::string LerProtocolo() const {
+    BancoDoHost& banco = execucao_.banco;
+    std::string proprio = banco.LerProtocolo(execucao_.pedido.IdRps);
+    if (!proprio.empty() || !banco.ConheceNumeroRps()) return proprio;
+    std::set<std::string> do_lote;
+    for (const LinhaDoLote& linha : banco.LerLinhasDoLote(execucao_.numero_lote)) do_lote.insert(linha.protocolo);
+    do_lote.erase("");
+    return do_lote.size() == 1 ? *do_lote.begin() : "";
   }
 
   // A null `passo` counts as done.
@@ -78,7 +97,7 @@ class EnvioLote {
       execucao_.Relatar({falha.what()});
       return false;
     }
-    execucao_.ExibirXml(MascararSegredos(destino));
+    execucao_.ExibirXml(execucao_.SemSegredos(destino));
     return !destino.empty();
   }
 
@@ -99,12 +118,14 @@ class EnvioLote {
     if (execucao_.EmProducao()) execucao_.ReservarLinhas();
     // Throws when the provider's answer map is missing or faulty, which must not come out only after the notes exist.
     execucao_.conversor.RetornoEnvio("<Teste/>");
+    ressalva_ = kTalvezRecebido;
     return sincrono_ ? EnviarLoteSincrono() : EnviarLoteAssincrono();
   }
 
   bool EnviarLoteSincrono() {
-    resultado_sincrono_ = execucao_.proxy.EnviarSincrono(xml_assinado_, parametros_.Envio);
+    resultado_sincrono_ = execucao_.SemSegredos(execucao_.proxy.EnviarSincrono(xml_assinado_, parametros_.Envio));
     execucao_.ExibirXml(resultado_sincrono_);
+    if (resultado_sincrono_.empty()) execucao_.Relatar({kRespostaVazia});
     return !resultado_sincrono_.empty();
   }
 
@@ -122,12 +143,14 @@ class EnvioLote {
       vista_.Exibir(Aba::kCampos, fmt::format("Status: {}\nMotivo: {}\nProtocolo: {}\n", NomeDoStatus(retorno.Status),
                                               retorno.Motivo, retorno.Protocolo));
       if (retorno.Status == StatusRetorno::kErro) ResumirFalha("Falha Envio Assincrono:" + retorno.Motivo);
+      if (!aceito) AnotarInsucesso(retorno);
     }
     ExibirRecusa("Envio de RPS", protocolo_);
     return aceito;
   }
 
   void GravarProtocolo() {
+    ressalva_.clear();
     RelancarComo<EzunException>(
         [&] {
           if (!execucao_.banco.GravarProtocolo(execucao_.pedido.IdRps, protocolo_)) {
@@ -158,29 +181,33 @@ class EnvioLote {
       ListarEGravar(sucesso);
     } else if (retorno_.Status == StatusRetorno::kEmProcessamento) {
       vista_.Exibir(Aba::kCampos, "Status: EMPROCESSAMENTO\n");
-      ExibirEmProcessamento();
     } else {
       vista_.Exibir(Aba::kCampos, fmt::format("Status: ERRO\nMotivo: {}\n", retorno_.Motivo));
       ResumirFalha("Falha envio sincrono:" + retorno_.Motivo);
     }
+    AnotarInsucesso(retorno_);
     ExibirRecusa("Envio de RPS no modo Síncrono", resultado_sincrono_);
     return sucesso;
   }
 
   bool ConsultarLoteAssincrono() {
+    ressalva_ =
+        protocolo_.empty()
+            ? fmt::format("Não há protocolo gravado. {}", kTalvezRecebido)
+            : fmt::format("O lote foi enviado com o protocolo {}. Não o reenvie: consulte-o mais tarde.", protocolo_);
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
-    resposta_ = execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote);
+    resposta_ = execucao_.SemSegredos(execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote));
     execucao_.ExibirXml(resposta_);
     vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoLoteParaCsv(resposta_));
     retorno_ = execucao_.conversor.RetornoLote(resposta_);
 
     if (retorno_.Status == StatusRetorno::kSucesso) {
       ListarEGravar(true);
-    } else if (retorno_.Status == StatusRetorno::kEmProcessamento) {
-      ExibirEmProcessamento();
-    } else {
+    } else if (retorno_.Status == StatusRetorno::kErro) {
       execucao_.Relatar({"Falha Retorno:" + retorno_.Motivo});
     }
+    // Without a protocol, the refusal is of the consultation and says nothing of the batch.
+    if (!protocolo_.empty()) AnotarInsucesso(retorno_);
     return retorno_.Status == StatusRetorno::kSucesso;
   }
 
@@ -188,13 +215,21 @@ class EnvioLote {
     std::string lista;
     for (const TRetornoNFSe& nota : retorno_.Notas) lista += fmt::format("{}\n{:=<48}\n\n", ListarNota(nota), "");
     vista_.Exibir(Aba::kCampos, std::move(lista));
-    GravadorDeNotas(execucao_, xml_assinado_).Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
+    ressalva_.clear();
+    completo_ = NovoGravador().Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
+    // It may tell why some of the RPS got no note.
+    if (retorno_.Motivo.empty()) return;
+    const std::string aviso = "Aviso da prefeitura: " + retorno_.Motivo;
+    execucao_.Registrar({aviso});
+    if (!completo_ || !etapa_cumprida) vista_.ExibirFalha(aviso);
   }
+
+  GravadorDeNotas NovoGravador() const { return {execucao_, execucao_.SemSegredos(xml_assinado_)}; }
 
   bool ExportarPdfLote() {
     ExportadorPdf exportador(execucao_.nfse, execucao_.banco, execucao_.dialogos,
                              sincrono_ ? ExportadorPdf::Variante::kCompleta : ExportadorPdf::Variante::kBasica);
-    GravadorDeNotas gravador(execucao_, xml_assinado_);
+    GravadorDeNotas gravador = NovoGravador();
     const bool do_fabricante = sincrono_ && gravador.DoFabricante(resposta_);
 
     const size_t total = retorno_.TotalNotas();
@@ -219,8 +254,10 @@ class EnvioLote {
     vista_.ExibirFalha(falha);
   }
 
-  void ExibirEmProcessamento() {
-    vista_.ExibirFalha("A prefeitura ainda está processando o lote. Não o reenvie: consulte-o mais tarde.");
+  // Of the answers without a note, only a refusal makes it safe to send the batch again.
+  void AnotarInsucesso(const TRetorno& retorno) {
+    if (retorno.Status == StatusRetorno::kEmProcessamento) ressalva_ = kEmProcessamento;
+    if (retorno.Status == StatusRetorno::kErro && !retorno.Inconclusivo) ressalva_.clear();
   }
 
   void ExibirRecusa(std::string_view envio, const std::string& resultado) {
@@ -241,21 +278,25 @@ class EnvioLote {
   std::string resultado_sincrono_;
   std::string resposta_;  // The answer that holds the notes.
   TRetornoLote retorno_;
+  bool completo_ = false;  // Whether every note found its row, and every row its note.
+  std::string ressalva_;
 };
 
 }  // namespace
 
 bool ProcessarEnvioLote(Execucao& execucao) {
+  EnvioLote envio(execucao);
+  bool concluido = false;
   try {
-    const bool exportado = EnvioLote(execucao).Executar();
+    concluido = envio.Executar();
     execucao.Registrar({execucao.resumo});
-    return exportado;
   } catch (const std::exception& falha) {
     const bool respondeu = platform::FileExists(execucao.arquivo_resposta);
     execucao.Registrar({falha.what(), execucao.resumo, respondeu ? "Arquivo:" + execucao.arquivo_resposta : ""});
     execucao.vista.ExibirFalha(falha.what());
-    return false;
   }
+  if (const std::string ressalva = envio.Ressalva(); !ressalva.empty()) execucao.Relatar({ressalva});
+  return concluido;
 }
 
 }  // namespace nfse

@@ -1,8 +1,10 @@
 #include "app/execucao/Execucao.h"
 
+#include "Base/Segredos.h"
 #include "Base/zunNFSeException.h"
 #include "Base/zunNFSeUtils.h"
 #include "Base/zunNFSeXmlUtils.h"
+#include "Componente/Comandos/zunSOAPItem.h"
 #include "app/execucao/Instalacao.h"
 #include "platform/files/files.h"
 
@@ -12,6 +14,7 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
     : pedido(std::move(pedido_do_host)), vista(vista_da_janela), dialogos(dialogos_da_janela) {
   nfse.OnLog = [this](const std::string& nome, const std::string& /*id*/, const std::string& arquivo) {
     arquivo_resposta = platform::ContainsIgnoreCase(nome, "resposta") ? arquivo : "";
+    houve_requisicao = true;
   };
 }
 
@@ -49,6 +52,14 @@ void Execucao::Preparar() {
   // Another process that shares the folder may have remembered its own certificate in between.
   if (nfse.CaminhoCertificado().empty()) nfse.NomeCertificado().SetText(escolhas.certificado);
   if (!escolhas.parametros.PinCode.empty()) nfse.SetPinCode(escolhas.parametros.PinCode);
+
+  // A note may repeat the batch that it came from, and any answer its own request.
+  const char* pergunta = pedido.modo == Modo::kConsulta ? "ConsultarNFSePorRPS" : "ConsultarLoteRPS";
+  for (const char* alias : {"EnviarLoteRPS", pedido.modo == Modo::kCancelamento ? "CancelarNFSe" : pergunta}) {
+    auto* chamada = nfse.PossuiComando(alias) ? dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias)) : nullptr;
+    if (!chamada) continue;
+    for (std::string& campo : chamada->CamposSecretos()) campos_secretos_.push_back(std::move(campo));
+  }
 }
 
 void Execucao::ReservarLinhas() {
@@ -75,6 +86,8 @@ void Execucao::ExibirXml(const std::string& texto) {
   }
 }
 
+std::string Execucao::SemSegredos(std::string_view texto) const { return MascararSegredos(texto, campos_secretos_); }
+
 void Execucao::Registrar(const std::vector<std::string>& textos) {
   const LogUsuario origem{pedido.IdUsuario, "Gerenciamento RPS", "frmGerenciadorRPS", pedido.IdRps};
   try {
@@ -90,6 +103,7 @@ void Execucao::Registrar(const std::vector<std::string>& textos) {
 }
 
 void Execucao::Relatar(const std::vector<std::string>& textos) {
+  if (textos.empty()) return;
   Registrar(textos);
   for (const std::string& texto : textos) vista.ExibirFalha(texto);
 }

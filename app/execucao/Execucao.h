@@ -33,8 +33,8 @@ class Execucao {
   // Reads the batch number and the stored parameters.
   Parametros CarregarParametros();
 
-  // Runs the request's mode, once. Returns whether a send produced all its PDFs. A send journals its failures; those
-  // of a cancellation or a consultation are thrown.
+  // Runs the request's mode, once. Returns whether a send stored its notes and produced all their PDFs. A send journals
+  // its failures; those of a cancellation or a consultation are thrown.
   bool Executar(const Escolhas& escolhas_do_usuario);
 
   // The rest is for the runs.
@@ -48,6 +48,8 @@ class Execucao {
   // Marks the step and adds the words to the summary.
   void Concluir(int etapa, const std::string& palavras);
   void ExibirXml(const std::string& texto);
+  // A batch or an answer without the provider's credentials. Only this form is shown, journaled or stored.
+  std::string SemSegredos(std::string_view texto) const;
 
   // Journals the texts and commits. What the database does not take goes to the error log.
   void Registrar(const std::vector<std::string>& textos);
@@ -67,6 +69,11 @@ class Execucao {
   std::string resumo;
   // The log of the last exchange's answer; empty while a request has none.
   std::string arquivo_resposta;
+  // Whether a request has been logged, which each is just before it leaves.
+  bool houve_requisicao = false;
+
+ private:
+  std::vector<std::string> campos_secretos_;
 };
 
 bool ProcessarEnvioLote(Execucao& execucao);

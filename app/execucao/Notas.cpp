@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "Base/Segredos.h"
 #include "Base/zunNFSeException.h"
 #include "app/execucao/CamposDeImpressao.h"
 #include "app/execucao/Textos.h"
@@ -35,31 +34,49 @@ GravadorDeNotas::GravadorDeNotas(Execucao& execucao, std::string xml_assinado)
   if (!fabricante_.texto.empty()) optante_simples_ = execucao.banco.LerParametro("OPT_SIMP") == "S";
 }
 
-void GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases) {
-  if (!execucao_.EmProducao()) return;
+bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases) {
+  if (!execucao_.EmProducao()) return true;
 
-  std::vector<std::string> perdidas;
   bool recusada = false;
+  bool completo = true;
   try {
     const auto linhas = EscolherLinhas(notas);
     for (size_t i = 0; i < notas.size(); ++i) {
       try {
         if (const auto& id = linhas[i]; id && GravarRetornoNFSe(notas[i], *id, fases)) continue;
-        perdidas.push_back(NaoGravada(notas[i], "não há em NFSE_RPS uma linha só dela."));
+        avisos_.push_back(NaoGravada(notas[i], "não há em NFSE_RPS uma linha só dela."));
+        // A host that names no RPS-number column has one row for a whole batch.
+        if (linhas[i] || execucao_.banco.ConheceNumeroRps()) completo = false;
       } catch (const platform::db::Error& falha) {
         recusada = true;
-        perdidas.push_back(NaoGravada(notas[i], falha.what()));
+        avisos_.push_back(NaoGravada(notas[i], falha.what()));
       }
     }
     execucao_.banco.Commit();
   } catch (const platform::db::Error& falha) {
     recusada = true;
-    perdidas.clear();
-    for (const TRetornoNFSe& nota : notas) perdidas.push_back(NaoGravada(nota, falha.what()));
+    avisos_.clear();
+    for (const TRetornoNFSe& nota : notas) avisos_.push_back(NaoGravada(nota, falha.what()));
   }
 
-  execucao_.Relatar(perdidas);
+  execucao_.Relatar(avisos_);
   if (recusada) throw EzunException("A prefeitura emitiu NFSe que o banco de dados não aceitou. Não reenvie o lote.");
+
+  const auto sem_nota = LinhasSemNota();
+  execucao_.Relatar(sem_nota);
+  return completo && sem_nota.empty();
+}
+
+std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
+  std::vector<std::string> avisos;
+  if (execucao_.pedido.modo != Modo::kEnvio || !execucao_.banco.ConheceNumeroRps()) return avisos;
+  for (const LinhaDoLote& linha : execucao_.banco.LerLinhasDoLote(execucao_.numero_lote)) {
+    if (!platform::IsBlank(linha.numero_nfse)) continue;
+    avisos.push_back(
+        fmt::format("O RPS Nº {} ficou sem NFSe, embora o lote tenha gerado notas. Consulte-o antes de reenviá-lo.",
+                    linha.numero_rps));
+  }
+  return avisos;
 }
 
 std::vector<std::optional<int64_t>> GravadorDeNotas::EscolherLinhas(const std::vector<TRetornoNFSe>& notas) {
@@ -69,8 +86,10 @@ std::vector<std::optional<int64_t>> GravadorDeNotas::EscolherLinhas(const std::v
   if (notas.empty()) return linhas;
 
   if (pedido.modo == Modo::kConsulta) {
-    const auto ids = banco.ConheceNumeroRps() ? banco.ProcurarRps(pedido.NumeroRps) : std::vector<int64_t>();
-    if (ids.size() == 1) linhas.back() = ids.front();
+    const std::string rps = SemZerosAEsquerda(notas.back().NumeroRps);
+    const bool de_outro_rps = !rps.empty() && rps != SemZerosAEsquerda(pedido.NumeroRps);
+    if (de_outro_rps || !banco.ConheceNumeroRps()) return linhas;
+    if (const auto ids = banco.ProcurarRps(pedido.NumeroRps); ids.size() == 1) linhas.back() = ids.front();
     return linhas;
   }
   if (!banco.ConheceNumeroRps()) {
@@ -101,14 +120,24 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
                        .emissao = emissao ? *emissao : execucao_.banco.LerDataServidor(),
                        .chave_cancelamento = nota.ChaveCancelamento};
   if (!nota.DataCancelamento.empty()) registro.cancelamento = LerData(nota.DataCancelamento).value_or(registro.emissao);
-  return execucao_.banco.GravarRetornoNFSe(id_rps, registro);
+
+  const IdentidadeDaNota anterior = execucao_.banco.LerIdentidadeDaNota(id_rps);
+  const bool a_mesma = SemZerosAEsquerda(anterior.numero) == SemZerosAEsquerda(registro.numero);
+  // A cancellation is final, and many services leave it out when they repeat the note.
+  registro.manter_cancelamento = a_mesma && !registro.cancelamento;
+  if (!execucao_.banco.GravarRetornoNFSe(id_rps, registro)) return false;
+  if (!a_mesma && !anterior.numero.empty()) {
+    avisos_.push_back(fmt::format("NFSe Nº {} (código de verificação {}) cedeu sua linha de NFSE_RPS à NFSe Nº {}.",
+                                  anterior.numero, anterior.codigo_verificacao, registro.numero));
+  }
+  return true;
 }
 
 std::string GravadorDeNotas::XmlDoFabricante(const TRetornoNFSe& nota, int64_t id_rps) {
   constexpr const char* kSimplesNacional =
       "Esta Nota Fiscal não gerou ISS pois a Nota é de operação: Simples Nacional (Prest. Optante Simples Nacional)";
   const TPrestador prestador = execucao_.banco.LerDadosPrestador(id_rps);
-  return (xml_assinado_.empty() ? nota.Xml : MascararSegredos(xml_assinado_)) +
+  return (xml_assinado_.empty() ? nota.Xml : xml_assinado_) +
          BlocosDeCampos({{"NumeroNfse", SomenteNumeros(nota.NumeroNfse)},
                          {"CodigoVerificacao", nota.CodigoVerificacao},
                          {"RazaoSocialPrestador", prestador.RazaoSocial},

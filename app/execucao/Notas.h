@@ -15,12 +15,14 @@ std::string ListarNota(const TRetornoNFSe& nota);
 
 class GravadorDeNotas {
  public:
-  // `xml_assinado` is the batch as it was sent; empty when this run sent none.
+  // `xml_assinado` is the batch as it was sent, without its credentials; empty when this run sent none.
   GravadorDeNotas(Execucao& execucao, std::string xml_assinado);
 
-  // In production, writes each note to its row and commits. A note that ends in no row of its own is journaled with its
-  // number and verification code. When the database refused one, throws after the others are stored.
-  void Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases);
+  // In production, writes each note to its row and commits. A note that ends in no row of its own, or loses its row to
+  // another, is journaled with its number and verification code; so is a row of the batch that is left without a note.
+  // Returns false when a note missed the row that it should have, or a row its note. When the database refused one,
+  // throws after the others are stored.
+  bool Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases);
 
   // What is stored and printed for a note of the host maker's own system: the signed batch, or without one the note,
   // followed by the fields of the printout.
@@ -31,11 +33,15 @@ class GravadorDeNotas {
   // The ID of each note's row; none where it has no row of its own.
   std::vector<std::optional<int64_t>> EscolherLinhas(const std::vector<TRetornoNFSe>& notas);
   bool GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps, const Fases& fases);
+  // A message for each row of the batch that holds no note.
+  std::vector<std::string> LinhasSemNota();
 
   Execucao& execucao_;
   const std::string xml_assinado_;
   const Marcador fabricante_ = Marcadores::Ler().fabricante;
   bool optante_simples_ = false;
+  // What Gravar() journals of the notes that are in no row.
+  std::vector<std::string> avisos_;
 };
 
 }  // namespace nfse

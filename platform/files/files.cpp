@@ -59,6 +59,12 @@ class OpenFile {
   Fail("gravar o arquivo", path, error);
 }
 
+// Gives a name to a file that was opened without one. False, with errno set, when that fails.
+bool Link(const OpenFile& file, const std::string& path) {
+  const std::string nameless = fmt::format("/proc/self/fd/{}", file.Descriptor());
+  return linkat(AT_FDCWD, nameless.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 fs::file_type TypeOf(std::string_view path) {
   if (path.size() > PATH_MAX) return fs::file_type::not_found;
   std::error_code ignored;
@@ -121,13 +127,26 @@ std::string ReadText(std::string_view path) { return Decode(ReadBytes(path)); }
 void ReplaceFile(std::string_view path, std::string_view bytes, Access access, Durability durability) {
   const std::string resolved = ResolvePath(path);
   const std::string beside = fmt::format("{}.{:08x}.tmp", resolved, std::random_device()());
-  const OpenFile file(beside, O_WRONLY | O_CREAT | O_EXCL, access);
-  if (!file) Fail("gravar o arquivo", resolved, errno);
-  if (struct stat old{}; access == Access::kDefault && stat(resolved.c_str(), &old) == 0) {
-    fchmod(file.Descriptor(), old.st_mode & 0777);
+  const auto fill = [&](const OpenFile& file) {
+    if (struct stat old{}; access == Access::kDefault && stat(resolved.c_str(), &old) == 0) {
+      fchmod(file.Descriptor(), old.st_mode & 0777);
+    }
+    const bool written = file.Write(bytes) && (durability == Durability::kCached || fdatasync(file.Descriptor()) == 0);
+    if (!written) AbandonWrite(beside, resolved);
+  };
+
+  // A file without a name goes with the process that dies while writing it. Not every file system has such files.
+  const OpenFile nameless(FolderOf(resolved), O_WRONLY | O_TMPFILE, access);
+  if (nameless) {
+    fill(nameless);
+    if (Link(nameless, resolved)) return;
   }
-  const bool written = file.Write(bytes) && (durability == Durability::kCached || fdatasync(file.Descriptor()) == 0);
-  if (!written || rename(beside.c_str(), resolved.c_str()) != 0) AbandonWrite(beside, resolved);
+  if (!nameless || !Link(nameless, beside)) {
+    const OpenFile named(beside, O_WRONLY | O_CREAT | O_EXCL, access);
+    if (!named) Fail("gravar o arquivo", resolved, errno);
+    fill(named);
+  }
+  if (rename(beside.c_str(), resolved.c_str()) != 0) AbandonWrite(beside, resolved);
 }
 
 bool CreateNewFile(std::string_view path, std::string_view bytes, Access access) {

@@ -69,6 +69,7 @@ enum class Access { kDefault, kOwnerOnly };
 enum class Durability { kSynced, kCached };
 
 // Writes beside the file and renames, so that a reader, or a crash, sees the old content or the new and nothing else.
+// Where the file system allows it, the new file has no name until it is whole, so a crash leaves no part of it behind.
 void ReplaceFile(std::string_view path, std::string_view bytes, Access access = Access::kDefault,
                  Durability durability = Durability::kSynced);
 // Writes a new file; false, and nothing written, when the name is taken.

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/text/date_time.h"
-#include "tests/application/application.h"
+#include "tests/app/office.h"
 
 namespace test {
 namespace {
@@ -20,40 +20,6 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 using testing::StartsWith;
-
-constexpr char kSent[] = "XML Gerado,XML Assinado,XML Enviado,";
-constexpr char kReturned[] = "XML Gerado,XML Assinado,XML Enviado,NFSe Retornado,";
-constexpr char kWhole[] = "XML Gerado,XML Assinado,XML Enviado,NFSe Retornado,NFSe Exportado,";
-
-// Of the two base providers, only ABRASF sends several RPS synchronously.
-HostOptions OptionsFor(const Send& send) {
-  if (!send.synchronous) return {.provider = "ABRASF22", .dialect = Abrasf2()};
-  HostOptions options;
-  options.dialect.synchronous = true;
-  return options;
-}
-
-// Batch 57, whose RPS 1 and 2 are the rows 10 and 11.
-class Office : public Application {
- public:
-  explicit Office(const Send& send = {}, const std::string& charset = "UTF8")
-      : Application(OptionsFor(send), charset), send_(send) {
-    AddBatch(57, ExampleTx2(OptionsFor(send).provider), {{10, 1}, {11, 2}});
-  }
-
-  bool SendBatch() { return Run(ProcessarLote(10, send_)); }
-  std::string Number(int id) { return Rps(id).Text("RET_NFSE_NUMERO"); }
-
-  void EditAnswers(Edits edits) {
-    Dialect dialect = OptionsFor(send_).dialect;
-    dialect.answer_edits = std::move(edits);
-    dialect.check_answers = false;
-    Service().SetDialect(dialect);
-  }
-
- private:
-  Send send_;
-};
 
 TEST(Library, ExportsTheFourFunctionsAndNothingElse) {
   Process nm({"nm", "--dynamic", "--defined-only", "--extern-only", "--just-symbols", BuildPath("host/libnfse.so")});
@@ -104,7 +70,10 @@ TEST(ProcessarLote, TheStoredParametersOverruleTheHostsSendMode) {
                {true, "0", "EnvioSincrono=false", false}};
   for (const auto& [flag, list, extras, synchronous] : cases) {
     Office office;
-    if (synchronous) office.AddBatch(57, ExampleTx2("ABRASF22-sincrono"), {});
+    if (synchronous) {
+      office.AddBatch(57, ExampleTx2("ABRASF22-sincrono"), {});
+      office.Sql("DELETE FROM NFSE_RPS WHERE ID = 11");
+    }
     office.SetParameter("PAR_NFSE_ENVIO", list);
     office.SetParameter("PAR_TX2_XML", extras);
     office.SetParameter("PAR_ENVIO", extras);
@@ -147,10 +116,10 @@ TEST(ProcessarLote, ABatchInProcessingIsFetchedLaterWithoutSendingItAgain) {
   office.Service().SetInProcessing(false);
   office.Service().RejectNext("E10", "RPS já informado");
   EXPECT_THAT(office.RunAll({ProcessarLote(10, {.first = false, .synchronous = true}),
-                             ProcessarLote(10, {.first = false}), ProcessarLote(10, {.first = false})}),
+                             ProcessarLote(10, {.first = false}), ProcessarLote(11, {.first = false})}),
               ElementsAre(false, false, true));
   EXPECT_THAT(office.Journal(),
-              ElementsAre(kSent, HasSubstr("Não há resposta"), kSent,
+              ElementsAre(kSent, HasSubstr("ainda está processando"), HasSubstr("Não há resposta"), kSent,
                           AllOf(StartsWith("Falha Retorno:"), HasSubstr("RPS já informado")), kSent, kWhole));
   EXPECT_EQ(office.Number(11), "7002");
   EXPECT_THAT(office.Service().Exchanges(), SizeIs(4));
@@ -176,7 +145,7 @@ TEST(ProcessarLote, ANoteWithoutARowOfItsOwnIsJournaled) {
     const char* row_11;
   } cases[] = {
       {"", "DELETE FROM CLIENTE", true, "7002", ""},
-      {"RPS_NUMERO", "UPDATE NFSE_RPS SET RPS_NUMERO = 9 WHERE ID = 10", true, "", "7002"},
+      {"RPS_NUMERO", "UPDATE NFSE_RPS SET RPS_NUMERO = 9 WHERE ID = 10", false, "", "7002"},
       {"RPS_NUMERO", "ALTER TABLE NFSE_RPS ADD CHECK (RET_NFSE_NUMERO <> '7001')", false, "", "7002"},
   };
   for (const auto& [column, change, result, row_10, row_11] : cases) {
@@ -189,6 +158,30 @@ TEST(ProcessarLote, ANoteWithoutARowOfItsOwnIsJournaled) {
     EXPECT_EQ(office.Number(11), row_11);
     EXPECT_THAT(office.Journal().at(0), AllOf(HasSubstr("Nº 7001"), HasSubstr("VERI7001"), HasSubstr("não gravada")));
   }
+}
+
+TEST(ProcessarLote, ABatchOfWhichOnlyAPartWasIssuedIsNoSuccess) {
+  Office office;
+  office.AddBatch(57, ExampleTx2("ABRASF22"), {{12, 3}});
+  office.EditAnswers({{"</ListaNfse>",
+                       "</ListaNfse><ListaMensagemRetorno><MensagemRetorno><Mensagem>RPS 3 sem tomador</Mensagem>"
+                       "</MensagemRetorno></ListaMensagemRetorno>"}});
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.Journal(),
+              ElementsAre(HasSubstr("RPS Nº 3 ficou sem NFSe"), "Aviso da prefeitura: RPS 3 sem tomador", kWhole));
+  EXPECT_THAT(office.Pdfs(57), SizeIs(2));
+}
+
+TEST(ProcessarLote, StoringAgainErasesNeitherACancellationNorTheTraceOfAnotherNote) {
+  Office office;
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  office.Sql("UPDATE NFSE_RPS SET RET_NFSE_DATA_CANCELAMENTO = '2024-03-09'");
+  office.Sql("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = '55', RET_NFSE_CODIGO_VERI = 'VERI55' WHERE ID = 11");
+  EXPECT_TRUE(office.Run(ProcessarLote(10, {.first = false})));
+
+  EXPECT_EQ(office.Rps(10).Text("RET_NFSE_DATA_CANCELAMENTO"), "2024-03-09");
+  EXPECT_TRUE(office.Rps(11).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+  EXPECT_THAT(office.Journal(), ElementsAre(kWhole, AllOf(HasSubstr("VERI55"), HasSubstr("Nº 7002")), kWhole));
 }
 
 TEST(ProcessarLote, AProtocolThatNeitherTheRowNorTheJournalTakesReachesTheErrorLog) {
@@ -257,6 +250,42 @@ TEST(Parameters, TheStoredPinOpensTheCertificateAndAnUnreadableOneIsLeftAlone) {
   EXPECT_EQ(office.Sql("SELECT LIST(VALOR) V FROM PARAMETRO").at(0).Text("V"), kCertificatePassword);
 }
 
+TEST(Parameters, TheSendsExtrasReachAProviderThatSignsWithAPassword) {
+  Application app({.provider = "MaisISS"});
+  app.AddBatch(57, ExampleTx2("MaisISS"), {{10, 1}});
+  app.Run(ProcessarLote(10));
+  EXPECT_THAT(app.Messages(), AllOf(HasSubstr("Senha"), HasSubstr("Não foi possível assinar")));
+  app.SetParameter("PAR_ENVIO", "Senha=segredo");
+  app.Run(ProcessarLote(10));
+  EXPECT_THAT(app.Service().Last().http.body, HasSubstr(">segredo<")) << app.Report();
+}
+
+TEST(Parameters, CredentialsThatAnAnswerRepeatsAreNeitherStoredNorLogged) {
+  Application app({.provider = "ISSDIGITAL"});
+  app.AddBatch(57, "", {{10, 1}, {11, 2}});
+  app.SetParameter("PAR_CANCELA", "Senha=segredo1;FraseSecreta=segredo2");
+  constexpr char kEcho[] = "<Senha>segredo1</Senha><FraseSecreta>segredo2</FraseSecreta>";
+  app.Service().ReplyNext({fmt::format("<Nfse><InfNfse><Numero>7</Numero>{}</InfNfse></Nfse>", kEcho)});
+  app.Service().ReplyNext({fmt::format("<Eco>{}</Eco>", kEcho)});
+  app.RunAll({ConsultaNFSe("1"), ConsultaNFSe("2")});
+
+  ASSERT_EQ(app.Rps(10).Text("RET_NFSE_NUMERO"), "7") << app.Report();
+  std::string texts = app.Rps(10).Text("RET_NFSE_XML") + platform::Join(app.Journal(), "") + app.Messages();
+  for (const std::string& log : app.Logs()) texts += platform::ReadText(log);
+  EXPECT_THAT(texts, AllOf(HasSubstr("não reconhecida"), Not(HasSubstr("segredo"))));
+}
+
+// This provider takes what follows the number in the key as the cancellation's code.
+TEST(CancelarNota, TwoMunicipalitiesGetAKeyWithASuffix) {
+  Application app({.provider = "BeloHorizonte"});
+  app.SetParameter("PAR_CANCELA", "CodigoCancelamento=4");
+  for (const auto& [ibge, code] : {std::pair{3106200, "2"}, {3501608, "123"}, {3550308, "4"}}) {
+    app.Run(CancelarNota(10, "123", ibge));
+    EXPECT_THAT(app.Service().Last().message,
+                AllOf(HasSubstr("<Numero>123<"), HasSubstr(fmt::format("<CodigoCancelamento>{}<", code))));
+  }
+}
+
 TEST(CancelarNota, RecordsOnlyWhatTheMunicipalityConfirmed) {
   Office office;
   ASSERT_TRUE(office.SendBatch()) << office.Report();
@@ -292,10 +321,18 @@ TEST(ConsultaNFSe, StoresTheNoteWhereExactlyOneRowHasItsRps) {
                                             AllOf(HasSubstr("VERI7001"), HasSubstr("não gravada")), HasSubstr("Nº 1")));
 }
 
+TEST(ConsultaNFSe, DoesNotStoreTheNoteOfAnotherRps) {
+  Office office;
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  office.EditAnswers({{"<Numero>2<", "<Numero>9<"}, {"7002", "7009"}});
+  office.Run(ConsultaNFSe("2"));
+  EXPECT_EQ(office.Number(11), "7002");
+  EXPECT_THAT(office.Messages(), HasSubstr("VERI7009, RPS Nº 9) não gravada"));
+}
+
 TEST(Pdf, OneNotesFailureSparesTheOthersAndExportaPdfFinishesTheJob) {
   Office office;
-  office.Sql("INSERT INTO DADOS_EMPRESA VALUES (1000, '/../.png', :LOGO)",
-             {{"LOGO", platform::db::Bytes{platform::ReadBytes(SourcePath("docs/images/janela.png"))}}});
+  office.AddLogo("/../.png");
   std::filesystem::create_directories(office.BatchPath("Lote57/NFSe_7001.pdf/ocupado"));
   EXPECT_FALSE(office.SendBatch());
   EXPECT_THAT(office.Pdfs(57), ElementsAre("NFSe_7002.pdf"));

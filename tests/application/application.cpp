@@ -62,6 +62,14 @@ void Application::SetConnection(const std::string& name, const std::string& valu
   ini.Save();
 }
 
+DatabaseServer& Application::UseServer() {
+  connection_.reset();
+  const platform::db::Login& login = server_.emplace(DatabasePath()).Login();
+  SetConnection("DATABASENAME", login.database);
+  SetConnection("PASSWORD", login.password);
+  return *server_;
+}
+
 bool Application::Run(const Call& call) { return RunAll({call}) == std::vector{true}; }
 
 std::vector<bool> Application::RunAll(const std::vector<Call>& calls) {
@@ -81,11 +89,20 @@ std::unique_ptr<Process> Application::Start(const std::vector<Call>& calls) {
   connection_.reset();
   std::vector<std::string> command{Path("host")};
   for (const Call& call : calls) command.insert(command.end(), call.begin(), call.end());
-  return std::make_unique<Process>(std::move(command));
+  host_process_ = 0;
+  auto process = std::make_unique<Process>(std::move(command));
+  host_process_ = process->Id();
+  host_process_.notify_all();
+  return process;
+}
+
+pid_t Application::HostProcess() const {
+  host_process_.wait(0);
+  return host_process_;
 }
 
 std::vector<platform::db::Row> Application::Sql(std::string_view sql, const platform::db::Parameters& parameters) {
-  if (!connection_) connection_.emplace(platform::db::Login{DatabasePath(), "SYSDBA"});
+  if (!connection_) connection_.emplace(server_ ? server_->Login() : platform::db::Login{DatabasePath(), "SYSDBA"});
   auto rows = connection_->Query(sql, parameters);
   connection_->Commit();
   return rows;

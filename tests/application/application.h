@@ -7,12 +7,14 @@
 //   EXPECT_EQ(app.Rps(11).Text("RET_NFSE_NUMERO"), "7002");
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "tests/application/database_server.h"
 #include "tests/application/process.h"
 #include "tests/host/host.h"
 
@@ -52,6 +54,8 @@ class Application : public Host {
   void AddBatch(int batch, std::string_view tx2, const std::vector<RpsRow>& rows);
   void SetParameter(const std::string& name, const std::string& value);
   void SetConnection(const std::string& name, const std::string& value) const;
+  // From now on a Firebird server holds the database, in place of the embedded engine.
+  DatabaseServer& UseServer();
 
   // Make the calls in one new process, without a display, and return their results. A process that crashes, or in
   // which a sanitizer finds something, fails the test.
@@ -59,6 +63,8 @@ class Application : public Host {
   std::vector<bool> RunAll(const std::vector<Call>& calls);
   // The same without waiting. The embedded engine serves one process: leave the database alone until it has ended.
   std::unique_ptr<Process> Start(const std::vector<Call>& calls);
+  // The process started last, for a handler of the municipality to act on.
+  pid_t HostProcess() const;
   // What the last Run() or RunAll() wrote to standard error: the message boxes and the window's failures.
   const std::string& Messages() const { return messages_; }
 
@@ -79,7 +85,9 @@ class Application : public Host {
   std::string Report();
 
  private:
+  std::optional<DatabaseServer> server_;
   std::optional<platform::db::Connection> connection_;
+  std::atomic<pid_t> host_process_ = 0;
   std::string messages_;
 };
 

@@ -29,6 +29,7 @@ Process::Process(std::vector<std::string> command) {
   const std::string errors = outputs_.Write("errors", "");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY, 0);
   // A database file or a socket that the child inherited would stay locked, or open, after this process closed it.

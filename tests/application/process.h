@@ -19,6 +19,9 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
+  // 0 once it has been waited for.
+  pid_t Id() const { return id_; }
+
   // The exit status; 128 plus the signal's number when one ended the process.
   int Wait();
   // Sends the signal and waits.

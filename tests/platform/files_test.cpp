@@ -1,7 +1,9 @@
 #include "platform/files/files.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "platform/files/ini_file.h"
@@ -33,6 +35,21 @@ TEST(Files, AFailedReplacementLeavesNothingBehind) {
   folder.Write("a/inside", "x");
   EXPECT_THROW(ReplaceFile(folder.Path("a"), "y"), FileError);
   EXPECT_THAT(ListFiles(folder.Path()), testing::IsEmpty());
+}
+
+TEST(IniFileDeathTest, AProcessThatDiesWhileSavingLeavesTheOldFileAndNothingElse) {
+  const test::TempFolder folder;
+  IniFile ini(folder.Write("a.ini", "[A]\nk=1\n"));
+  ini.WriteString("A", "k", "longer than the limit");
+  const auto save = [&] {
+    const rlimit tiny{12, 12};
+    setrlimit(RLIMIT_CORE, &tiny);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    ini.Save();
+  };
+  EXPECT_EXIT(save(), testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_THAT(ListFiles(folder.Path()), testing::ElementsAre("a.ini"));
+  EXPECT_EQ(ReadBytes(ini.Path()), "[A]\nk=1\n");
 }
 
 TEST(Files, ANewFileNeverOverwritesAndMayBePrivate) {

@@ -25,6 +25,9 @@ class TzunSOAPItem : public TzunXMLItem {
   // The full paths of the last request log and answer log.
   const std::string& ArquivoLogEnvio() const { return arquivo_log_envio_; }
   const std::string& ArquivoLogResposta() const { return arquivo_log_resposta_; }
+  // The elements and attributes that are masked in both logs, as an answer may repeat the request. "Senha", "Password"
+  // and "Token" are masked in every log anyway.
+  virtual std::vector<std::string> CamposSecretos() { return {}; }
 
  protected:
   // ---- What the call is
@@ -66,9 +69,6 @@ class TzunSOAPItem : public TzunXMLItem {
   virtual std::vector<std::string> ComandosIdentificador() { return {}; }
   // The copy of the request that is logged. Here: with CamposSecretos() masked.
   virtual std::string MascararRequisicao(const std::string& requisicao);
-  // The elements and attributes that are masked in both logs, as an answer may repeat the request. "Senha", "Password"
-  // and "Token" are masked in every log anyway.
-  virtual std::vector<std::string> CamposSecretos() { return {}; }
 
   // ---- Pointer files, through which printing finds the request log that carried an RPS
 

@@ -1,0 +1,238 @@
+// Nothing is lost and nothing is issued twice when the municipality, the disk, the database or the host itself fails.
+// Each mishap strikes while the host waits for an answer, so none of these tests depends on timing.
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "tests/app/office.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::AllOf;
+using testing::Contains;
+using testing::Each;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+constexpr char kMayHaveArrived[] = "pode ter recebido o lote";
+
+const Call kFetch = ProcessarLote(10, {.first = false});
+
+void ExpectBatchDone(Office& office) {
+  EXPECT_THAT(office.Service().Notes(), SizeIs(2));
+  EXPECT_EQ(std::ranges::count(office.Service().Exchanges(), Kind::kSend, &Exchange::kind), 1);
+  EXPECT_EQ(office.Number(10), "7001");
+  EXPECT_EQ(office.Number(11), "7002");
+  ASSERT_THAT(office.Pdfs(57), ElementsAre("NFSe_7001.pdf", "NFSe_7002.pdf")) << office.Report();
+  EXPECT_THAT(office.PdfText(57, "7001"), HasSubstr("VERI7001"));
+}
+
+void RecoverRpsByRps(Office& office) {
+  EXPECT_THAT(office.RunAll({ConsultaNFSe("1"), ConsultaNFSe("2"), ExportaPDF(10), ExportaPDF(11)}), Each(true));
+  ExpectBatchDone(office);
+}
+
+void ExpectNoTemporaryFile(const Office& office) {
+  for (const auto& entry : fs::recursive_directory_iterator(office.Path())) {
+    EXPECT_THAT(entry.path().string(), Not(EndsWith(".tmp")));
+  }
+}
+
+// From now on the running host cannot make a file larger than this. A write beyond it raises SIGXFSZ.
+void LimitFiles(Office& office, rlim_t bytes) {
+  const rlimit size{bytes, bytes};
+  const rlimit no_core{0, 0};
+  EXPECT_EQ(prlimit(office.HostProcess(), RLIMIT_FSIZE, &size, nullptr), 0);
+  EXPECT_EQ(prlimit(office.HostProcess(), RLIMIT_CORE, &no_core, nullptr), 0);
+}
+
+struct Spoiling {
+  const char* name;
+  void (*spoil)(Reply&);
+  const char* message;
+};
+
+void PrintTo(const Spoiling& spoiling, std::ostream* out) { *out << spoiling.name; }
+
+// The municipality does what it is asked, but its answer is spoilt.
+class SpoiltAnswer : public testing::TestWithParam<Spoiling> {
+ protected:
+  void ExpectFailure(Office& office, const Call& call, int skipped, bool result) {
+    const size_t before = office.Service().Exchanges().size();
+    office.BeforeAnswer(skipped, GetParam().spoil);
+    EXPECT_EQ(office.Run(call), result);
+    EXPECT_THAT(office.Messages(), HasSubstr(GetParam().message));
+    EXPECT_THAT(office.Service().Exchanges(), SizeIs(before + skipped + 1));
+  }
+};
+
+TEST_P(SpoiltAnswer, ToASendWarnsThatTheNotesMayExist) {
+  for (const bool synchronous : {false, true}) {
+    SCOPED_TRACE(synchronous ? "synchronous" : "asynchronous");
+    Office office({.synchronous = synchronous});
+    ExpectFailure(office, ProcessarLote(10, {.synchronous = synchronous}), 0, false);
+    EXPECT_THAT(office.Journal(), AllOf(Contains(HasSubstr(GetParam().message)), Contains(HasSubstr(kMayHaveArrived))));
+    EXPECT_EQ(office.Rps(10).Text("RET_PROTOCOLO_ASSINCRONO") + office.Number(10), "");
+    RecoverRpsByRps(office);
+  }
+}
+
+TEST_P(SpoiltAnswer, ToAnyOtherRequestChangesNoRow) {
+  Office office;
+  ExpectFailure(office, ProcessarLote(10), 1, false);
+  EXPECT_THAT(office.Journal().back(), HasSubstr("protocolo 900001. Não o reenvie"));
+  ExpectFailure(office, ConsultaNFSe("1"), 0, true);
+  EXPECT_EQ(office.Number(10), "");
+
+  EXPECT_TRUE(office.Run(kFetch));
+  ExpectBatchDone(office);
+  ExpectFailure(office, CancelarNota(10, "7001"), 0, true);
+  EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+}
+
+const Spoiling kSpoilings[] = {
+    {"Dropped", [](Reply& reply) { reply.drop = true; }, "caiu antes do fim da resposta"},
+    {"Half", [](Reply& reply) { reply.body.resize(reply.body.size() / 2); }, "está incompleta"},
+    {"Html", [](Reply& reply) { reply.body = "<!DOCTYPE html><title>Em manutenção</title><p>Volte<br>depois"; },
+     "página HTML: Em manutenção"},
+    {"Empty", [](Reply& reply) { reply.body.clear(); }, "está vazia"},
+    {"Huge", [](Reply& reply) { reply.body.resize(100 << 20, ' '); }, "grande demais"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mishaps, SpoiltAnswer, testing::ValuesIn(kSpoilings),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Mishaps, AMunicipalityThatStallsIsGivenUpAndNotAskedAgain) {
+  for (const bool synchronous : {false, true}) {
+    Office office({.synchronous = synchronous});
+    office.SetConfig("TimeOut", "700");
+    office.Sql("UPDATE NFSE_RPS SET RET_PROTOCOLO_ASSINCRONO = '900001'");
+    for (const auto& [call, warning] : {std::pair{ProcessarLote(10, {.synchronous = synchronous}), kMayHaveArrived},
+                                        {kFetch, "Não o reenvie"},
+                                        {ConsultaNFSe("1"), ""}}) {
+      office.BeforeAnswer(0, [](Reply& reply) { reply.stall = 1h; });
+      EXPECT_EQ(office.Run(call), call.front() == "ConsultaNFSe");
+      EXPECT_THAT(office.Messages(), AllOf(HasSubstr("Tempo esgotado"), HasSubstr(warning)));
+    }
+    // On a busy machine the time may be up before a request has left.
+    EXPECT_LE(office.Service().Exchanges().size(), 3);
+    EXPECT_EQ(office.Number(10), "");
+  }
+}
+
+TEST(Mishaps, NothingIsSentThatCannotBeLogged) {
+  Office office;
+  // Permissions would not stop root, but nobody can create a file there.
+  fs::remove(office.Path("Log"));
+  fs::create_directory_symlink("/sys", office.Path("Log"));
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.Messages(),
+              AllOf(HasSubstr("Não foi possível gravar o arquivo"), Not(HasSubstr(kMayHaveArrived))));
+  EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+}
+
+TEST(Mishaps, ADiskThatFillsDuringASendCostsNeitherTheProtocolNorTheNotes) {
+  for (const bool synchronous : {false, true}) {
+    SCOPED_TRACE(synchronous ? "synchronous" : "asynchronous");
+    Office office({.synchronous = synchronous});
+    office.UseServer();
+    office.AddOtherBatch(58);
+    office.BeforeAnswer(0, [&](Reply&) { LimitFiles(office, 64); });
+    // The host inherits this, and its writes then fail as on a full disk.
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    const Send send{.synchronous = synchronous};
+    EXPECT_THAT(office.RunAll({ProcessarLote(10, send), ProcessarLote(581, send)}), Each(false));
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_THAT(office.Journal(), Contains(HasSubstr("Não foi possível gravar o arquivo")));
+    EXPECT_THAT(office.Service().Exchanges(), SizeIs(1));
+    EXPECT_THAT(office.Logs(), ElementsAre(HasSubstr("envio")));
+    EXPECT_THAT(office.Pdfs(57), IsEmpty());
+    ExpectNoTemporaryFile(office);
+    EXPECT_THAT(office.RunAll(synchronous ? std::vector{ExportaPDF(10), ExportaPDF(11)} : std::vector<Call>{kFetch}),
+                Each(true));
+    ExpectBatchDone(office);
+  }
+}
+
+TEST(Mishaps, ALockedRowStopsARequestOrLeavesItsNoteToBeFetched) {
+  Office office;
+  platform::db::Connection other(office.UseServer().Login());
+  const auto lock = [&] { other.Execute("UPDATE NFSE_RPS SET RET_FASE1_XML_GERADO = 0 WHERE ID = 11"); };
+
+  lock();
+  EXPECT_THAT(office.RunAll({ProcessarLote(10), CancelarNota(11, "7002")}), ElementsAre(false, true));
+  EXPECT_THAT(office.Journal().at(0), HasSubstr("Nada foi enviado: o RPS está em uso por outra conexão"));
+  EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+  other.Rollback();
+
+  office.BeforeAnswer(0, [&](Reply&) { EXPECT_THROW(lock(), platform::db::Error); });
+  office.BeforeAnswer(0, [&](Reply&) { lock(); });
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.Messages(), AllOf(HasSubstr("VERI7002, RPS Nº 2) não gravada"), HasSubstr("Não reenvie")));
+  EXPECT_EQ(office.Number(10), "7001");
+  other.Rollback();
+
+  EXPECT_TRUE(office.Run(kFetch));
+  ExpectBatchDone(office);
+}
+
+TEST(Mishaps, NotesThatADeadDatabaseCannotTakeAreInTheErrorLog) {
+  Office office({.synchronous = true});
+  DatabaseServer& server = office.UseServer();
+  office.BeforeAnswer(0, [&](Reply&) { server.Kill(); });
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.ErrorLog(), AllOf(HasSubstr("VERI7001"), HasSubstr("VERI7002"), HasSubstr("Não reenvie")));
+}
+
+TEST(Mishaps, AHostKilledAfterTheSendFinishesWithoutSendingAgain) {
+  for (const int answered : {0, 1}) {
+    Office office;
+    office.BeforeAnswer(answered, [&](Reply&) { kill(office.HostProcess(), SIGKILL); });
+    ASSERT_EQ(office.Start({ProcessarLote(10)})->Wait(), 128 + SIGKILL);
+
+    const bool has_protocol = answered == 1;
+    EXPECT_EQ(office.Run(kFetch), has_protocol);
+    if (has_protocol) {
+      ExpectBatchDone(office);
+    } else {
+      EXPECT_THAT(office.Messages(), HasSubstr(kMayHaveArrived));
+      RecoverRpsByRps(office);
+    }
+  }
+}
+
+// The limit lets the logs through, and the host dies in the middle of the first larger file: the logo, which is written
+// right after the notes are stored, or without one the first PDF.
+TEST(Mishaps, AHostKilledWhileWritingKeepsItsNotesAndLeavesNoPartOfAFile) {
+  for (const bool logo : {true, false}) {
+    SCOPED_TRACE(logo ? "in the logo" : "in a PDF");
+    Office office;
+    office.UseServer();
+    if (logo) office.AddLogo(".png");
+    office.BeforeAnswer(1, [&](Reply& reply) { LimitFiles(office, reply.body.size() + 100); });
+    ASSERT_EQ(office.Start({ProcessarLote(10)})->Wait(), 128 + SIGXFSZ);
+
+    EXPECT_EQ(office.Number(11), "7002");
+    EXPECT_EQ(platform::FolderExists(office.BatchPath("Lote57")), !logo);
+    EXPECT_THAT(office.Pdfs(57), IsEmpty());
+    EXPECT_THAT(platform::ListFiles(office.BatchPath("")), ElementsAre("Lote57.tx2"));
+    EXPECT_THAT(office.RunAll(logo ? std::vector<Call>{kFetch} : std::vector{ExportaPDF(10), ExportaPDF(11)}),
+                Each(true));
+    ExpectBatchDone(office);
+    ExpectNoTemporaryFile(office);
+  }
+}
+
+}  // namespace
+}  // namespace test
