@@ -15,29 +15,19 @@ namespace {
 
 constexpr std::string_view kC14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 
-// Each line feed goes with the blanks around it; one blank stays when more text follows.
-std::string OnOneLine(std::string_view text) {
-  std::string line;
-  bool after_break = false;
-  for (const char c : text) {
-    if (c == '\t' || (c == ' ' && after_break)) continue;
-    if (c == '\n' && !line.ends_with('\r')) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      after_break = true;
-      continue;
-    }
-    if (std::exchange(after_break, false)) line += ' ';
-    line += c;
-  }
-  return line;
-}
-
+// Leaves line feeds and tabs only where they can be written as references: in values, outside CDATA sections.
 void PutOnOneLine(xmlNode* parent) {
   for (xmlNode* node = parent->children; node; node = node->next) {
-    if (node->type == XML_ELEMENT_NODE) {
-      PutOnOneLine(node);
-    } else if (xml::Node(node).IsText() && xml::View(node->content).find_first_of("\n\t") != std::string_view::npos) {
-      xmlNodeSetContent(node, xml::Chars(OnOneLine(xml::View(node->content))));
+    if (node->type == XML_ELEMENT_NODE) PutOnOneLine(node);
+    if (!xml::Node(node).IsText()) continue;
+    const std::string_view text = xml::View(node->content);
+    if (text.find_first_of("\n\t") == text.npos) continue;
+    if (text.find_first_not_of(" \n\t") == text.npos) {
+      xmlNodeSetContent(node, xml::Chars(""));
+    } else if (node->type == XML_CDATA_SECTION_NODE) {
+      xmlNode* plain = xmlNewDocText(node->doc, node->content);
+      if (!plain) throw std::bad_alloc();
+      xmlFreeNode(xmlReplaceNode(std::exchange(node, plain), plain));
     }
   }
 }

@@ -1,8 +1,7 @@
 // XML signatures (XML-DSig): RSA-SHA1, SHA-1 digest, inclusive C14N, the signer's certificate in X509Data, no prefix.
 //
 // What is signed has to survive being sent on one line. So a signature holds no line feed or tab, and what it covers
-// is first rid of its own: indentation goes, a line feed inside a value becomes one blank, and tabs vanish. A CR LF
-// that was written as character references stays.
+// loses its indentation first. Values keep theirs, which a signed document writes as character references.
 #pragma once
 
 #include <string>

@@ -32,13 +32,37 @@ xmlNode* Following(xmlNode* node, const xmlNode* top) {
   return node == top ? nullptr : node->next;
 }
 
+// The length of the markup that serialised XML begins with; 0 when it begins with text.
+size_t MarkupLength(std::string_view xml) {
+  static constexpr std::pair<std::string_view, std::string_view> kMarkup[] = {
+      {"<![CDATA[", "]]>"}, {"<!--", "-->"}, {"<?", "?>"}, {"<", ">"}};
+  for (const auto& [start, end] : kMarkup) {
+    if (xml.starts_with(start)) return std::min(xml.find(end), xml.size() - end.size()) + end.size();
+  }
+  return 0;
+}
+
+std::string WithValuesOnOneLine(std::string_view xml) {
+  std::string result;
+  result.reserve(xml.size());
+  while (!xml.empty()) {
+    const size_t markup = MarkupLength(xml);
+    const std::string_view part = xml.substr(0, markup > 0 ? markup : xml.find('<'));
+    const bool value = markup == 0 && part.find_first_not_of(" \n\t") != part.npos;
+    result += value ? ReplaceAll(ReplaceAll(part, "\n", "&#10;"), "\t", "&#9;") : std::string(part);
+    xml.remove_prefix(part.size());
+  }
+  return result;
+}
+
 std::string Dump(xmlNode* node) {
   const Owned<xmlOutputBuffer, xmlOutputBufferClose> out(xmlAllocOutputBuffer(nullptr));
   if (!out) throw std::bad_alloc();
   xmlNodeDumpOutput(out.get(), node->doc, node, 0, 0, "UTF-8");
   const std::string_view text(reinterpret_cast<const char*>(xmlOutputBufferGetContent(out.get())),
                               xmlOutputBufferGetSize(out.get()));
-  // A CR LF that came as character references leaves as such, so that it outlasts the removal of line breaks.
+  // References outlast the removal of line breaks, which must neither change a signed value nor part a CR from its LF.
+  if (Contains(text, "<SignatureValue>") && text.find_first_of("\n\t") != text.npos) return WithValuesOnOneLine(text);
   return ReplaceAll(text, "&#13;\n", "&#13;&#10;");
 }
 

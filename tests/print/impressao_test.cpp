@@ -70,6 +70,11 @@ class Impressao : public testing::Test {
   TzunNfsePrint& impressao_ = nfse_.Impressao();
 };
 
+class ImpressaoAbaco : public Impressao {
+ protected:
+  ImpressaoAbaco() : Impressao("ABACO") {}
+};
+
 class Impressao22 : public Impressao {
  protected:
   Impressao22() : Impressao("ABRASF22") {}
@@ -98,6 +103,18 @@ TEST_F(Impressao22, PrintsACancelledNoteWithTheMunicipalitysOwnFigures) {
                  {"MUNICÍPIO DE CURITIBA", "7001", "02/05/2024 09:30:00", "AB12CD34", "RPS nº 9, série A",
                   "CANCELADA EM 03/05/2024", "012.345.678-90", "Padaria Estrela", "99.888.777/0001-00", "R$ 1.234,56",
                   "3,00%", "R$ 37,04", "R$ 1.197,52", "Exigível"});
+}
+
+TEST_F(Impressao, TakesAnEmptyCancellationForNone) {
+  for (const char* vazio : {"<Numero>0</Numero>", "<DataHora>0001-01-01T00:00:00</DataHora>"}) {
+    const std::string fim = fmt::format("<NfseCancelamento>{}</NfseCancelamento></CompNfse>", vazio);
+    EXPECT_THAT(Pdf(ReplaceFirst(NotaSemTomador(1), "</CompNfse>", fim)), Not(HasSubstr("CANCELADA"))) << vazio;
+  }
+}
+
+TEST_F(ImpressaoAbaco, MarksANoteWhoseFreeTextSaysItIsCancelled) {
+  const std::string fim = "<OutrasInformacoes>NOTA CANCELADA EM: 01/02/2024</OutrasInformacoes></InfNfse>";
+  EXPECT_THAT(Pdf(ReplaceFirst(NotaSemTomador(1), "</InfNfse>", fim)), HasSubstr("NFS-e CANCELADA"));
 }
 
 TEST_F(Impressao, PrintsTextAsWrittenAndWhole) {

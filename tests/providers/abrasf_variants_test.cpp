@@ -1,16 +1,87 @@
 #include <gmock/gmock.h>
 
 #include "platform/text/text.h"
+#include "tests/journey/rows/set_up.h"
 #include "tests/providers/rig/rig.h"
 #include "tests/support/raises.h"
 
 namespace test {
 namespace {
 
+using platform::ReplaceAll;
 using platform::ReplaceFirst;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+
+// The fields that the example batches leave out.
+std::string OptionalFields(Model model) {
+  const std::string fields =
+      "RegimeEspecialTributacao=1 NumeroRpsSubstituido=9 SerieRpsSubstituido=NF TipoRpsSubstituido=1 ValorDeducoes=1 "
+      "ValorInss=1 ValorIr=1 ValorCsll=1 OutrasRetencoes=1 DescontoIncondicionado=1 DescontoCondicionado=2 "
+      "InscricaoMunicipalTomador=77 RazaoSocialIntermediario=Elo CnpjIntermediario=11444777000161 "
+      "InscricaoMunicipalIntermediario=5 CodigoObra=OB1 Art=A1 ";
+  const char* own = model == Model::kAbrasf1
+                        ? "ValorIssRetido=1 "
+                        : "ResponsavelRetencao=1 CodigoPaisServico=1058 NumeroProcesso=12 CodigoPaisTomador=1058 ";
+  return ReplaceAll(fields + own, " ", "\n");
+}
+
+TEST(AnRpsWithEveryField, FitsThePublishedSchemaAndKeepsItsTextAndLines) {
+  for (const auto& [provider, line_break] : {std::pair{"ABRASF", " "},
+                                             {"ABRASF22", "\n"},
+                                             {"ABACO", "#BR#"},
+                                             {"Curitiba", "\n"},
+                                             {"RioDeJaneiro", "\n"},
+                                             {"TIPLAN", "\n"},
+                                             {"BeloHorizonte", "|"},
+                                             {"GINFES", "\n"},
+                                             {"DEVEL", "\n"},
+                                             {"BETHA", "\n"},
+                                             {"GOVBR", "\n"},
+                                             {"Abrasf21", "&lt;br /&gt;"},
+                                             {"GovDigital", "#$D#$A"},
+                                             {"TecnoSistemas", "\n"}}) {
+    SCOPED_TRACE(provider);
+    Journey row = JourneyNamed(provider);
+    row.service.check_answers = false;  // A simulated note repeats its RPS, where some schemas give it other elements.
+    Rig rig(row);
+    rig.nfse.SetValidarEsquemaAntesEnvio(rig.row.provider != "GOVBR");
+    const Model model = rig.row.service.model;
+    const std::string text = "P&D|<a id=\"1\"> ]]> 100%s||";
+    const std::string tx2 = ReplaceFirst(platform::ReadText(ExampleOf(rig.row)),
+                                         "Discriminacao=", OptionalFields(model) + "Discriminacao=" + text);
+    rig.Send(
+        rig.Sign(rig.proxy.GerarXMLPorTX2(rig.Write("a.tx2", tx2), rig.row.synchronous ? "EnvioSincrono=true" : "")));
+    EXPECT_THAT(rig.Service().Last().Value("Discriminacao"), testing::StartsWith(ReplaceAll(text, "|", line_break)));
+    EXPECT_EQ(rig.Service().Last().Value("IntermediarioServico/Cnpj|Intermediario/Cnpj"), "11444777000161");
+
+    rig.proxy.ConsultarNota("7001", rig.row.extras);
+    rig.Run(model == Model::kAbrasf1 ? "ConsultarNFSe" : "ConsultarNFSeServicoPrestado",
+            {{"DataInicial", "2024-01-01"},
+             {"DataFinal", "2024-12-31"},
+             {"TomadorCPFCNPJ", "12345678909"},
+             {"IntermediarioRazaoSocial", "Elo -- ?> Cia"},
+             {"IntermediarioCPFCNPJ", "12345678909"}});
+    EXPECT_THAT(rig.Service().Faults(), IsEmpty());
+  }
+}
+
+TEST(SynchronousSend, IsRefusedWhereThereIsNone) {
+  for (const char* provider :
+       {"ABACO", "Curitiba", "RioDeJaneiro", "TIPLAN", "GINFES", "DEVEL", "BETHA", "GOVBR", "TecnoSistemas"}) {
+    Rig rig(provider);
+    EXPECT_THAT([&] { rig.proxy.EnviarSincrono("<a/>", ""); },
+                Raises<nfse::EzunNFSeEnvioSincronoInexistente>("não disponível para este padrão"))
+        << provider;
+  }
+}
+
+TEST(Cancellation, ThatIsRefusedMayRepeatTheOrder) {
+  Rig rig("BETHA");
+  rig.Service().ReplyNext({.body = "<Confirmacao><InfPedidoCancelamento/><Sucesso>false</Sucesso></Confirmacao>"});
+  EXPECT_EQ(ValueAt(rig.proxy.CancelarNota("7", "Cabecalho=true"), "Cancelada"), "false");
+}
 
 TEST(Cancellation, CarriesTheProvidersCodeAndMunicipality) {
   for (const auto& [provider, key, extras, code, municipality] : {
@@ -52,6 +123,10 @@ TEST(BatchHeader, ReadsTheProvidersOwnSigns) {
   };
   EXPECT_EQ(header("GOVBR", "<R><ListaNfse/></R>", "SituacaoLote"), "2");
   EXPECT_EQ(header("EReceita", "<MensagemRetorno><Codigo>E92</Codigo></MensagemRetorno>", "SituacaoLote"), "2");
+  EXPECT_EQ(header("Curitiba",
+                   "<NfseCancelamento><IdentificacaoNfse><Numero>0</Numero></IdentificacaoNfse></NfseCancelamento>",
+                   "NotasCanceladas"),
+            "");
   EXPECT_EQ(header("ABACO",
                    "<CompNfse><InfNfse><Numero>5</Numero><OutrasInformacoes>NOTA CANCELADA EM: 01/02/2024"
                    "</OutrasInformacoes></InfNfse></CompNfse>",
@@ -81,10 +156,12 @@ TEST(BeloHorizonte, KeepsEachBatchToItsKindOfSend) {
   EXPECT_THAT(rig.Service().Last().http.body, HasSubstr("<ws:ConsultarNfseRequest "));
 }
 
-TEST(Curitiba, ReadsFieldsFromItsOwnNoteElement) {
-  Rig rig("Curitiba");
-  const std::string notes = rig.proxy.ConsultarLote(rig.Send(), "");
-  EXPECT_EQ(rig.Run("RetornaCampoComum", {{"XML", notes}, {"CampoComum", "3"}, {"Indice", "2"}}), "7002");
+TEST(CommonFields, AreReadFromTheProvidersOwnNoteElement) {
+  for (const char* provider : {"Curitiba", "BETHA"}) {
+    Rig rig(provider);
+    const std::string notes = rig.proxy.ConsultarLote(rig.Send(), "");
+    EXPECT_EQ(rig.Run("RetornaCampoComum", {{"XML", notes}, {"CampoComum", "3"}, {"Indice", "2"}}), "7002") << provider;
+  }
 }
 
 TEST(TecnoSistemas, BuildsItsOwnIdsAndNamesTheCompany) {

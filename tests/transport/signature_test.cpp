@@ -102,9 +102,11 @@ TEST_F(Signatures, SignedRpsStayValidInsideASignedBatch) {
   }
 }
 
-TEST_F(Signatures, SigningChangesAValueOnlyAsCompactingDoes) {
-  const auto text = [](std::string_view xml) { return Document::Parse(xml).Value("//Texto"); };
-  EXPECT_EQ(text(Sign(kBatch, "LoteRps", "L1")), text(nfse::CompactarXml(kBatch)));
+TEST_F(Signatures, ASignedValueKeepsItsLinesEvenWhenCompacted) {
+  const std::string xml = "<a>\n\t<b>10.00 \r\n\r\n dois\t<![CDATA[<tres>\nquatro]]></b>\n</a>";
+  const std::string signed_xml = Sign(xml, "a", "");
+  EXPECT_EQ(Document::Parse(nfse::CompactarXml(signed_xml)).Value("//b"), "10.00 \n\n dois\t<tres>\nquatro");
+  ExpectSound(signed_xml, 1);
 }
 
 TEST_F(Signatures, RemovingAccentsAgainAfterSigningBreaksNothing) {

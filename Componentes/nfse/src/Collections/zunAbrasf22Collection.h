@@ -34,7 +34,8 @@ using TzunGerarXMLPorTX2_ProxyNFSeAbrasf22 = ComMappingSincrono<TzunGerarXMLPorT
 using TzunEnviarLoteRPSAbrasf22 = ComServicoSincrono<TzunEnviarLoteRPSAbrasf>;
 using TzunRetornaStringQuebraDeLinhaAbrasf22 = QuebraDeLinha<"\r\n">;
 
-// A GerarNfseEnvio has no batch to sign: correcting one switches GerarAssinaturaXml off until the next command lookup.
+// A GerarNfseEnvio or a SubstituirNfseEnvio has no batch to sign: correcting one switches GerarAssinaturaXml off until
+// the next command lookup.
 class TzunCorrigeXmlAbrasf22 : public TzunCorrigeXmlAbrasf {
  protected:
   std::string Corrigir(TzunCustomNFSe& nfse, const std::string& xml) override;
@@ -128,6 +129,9 @@ using TzunEnviarSincrono_ProxyNFSeAbrasf22 =
 // The answer to a 2.x batch consultation carries the batch's situation itself.
 class TzunConsultarLote_ProxyNFSeAbrasf22 : public TzunConsultarLote_ProxyNFSeAbrasf {
  protected:
+  std::string ConsultarSituacaoLote(TzunCustomNFSe&, const TzunXPath& mensagem) override {
+    return mensagem.Valor(ComandoSituacaoLote());
+  }
   std::string ComandoSituacaoLote() override { return "//ConsultarLoteRpsResposta/Situacao"; }
 };
 

@@ -20,6 +20,10 @@ class TzunGerarRegisterXmlNFSeBetha : public TzunGerarRegisterXmlNFSeAbrasf {
   }
 };
 
+class TzunRetornaCampoComumBetha : public TzunRetornaCampoComumAbrasf {
+  std::string ElementosDaNota() override { return "ComplNfse CompNfse"; }
+};
+
 class TzunCancelarNFSeBetha : public TzunCancelarNFSeAbrasf {
   std::string CodigoMunicipio(TzunCustomNFSe& nfse) override { return CodigoIBGECidade(nfse); }
 };
@@ -32,6 +36,7 @@ class TzunBethaCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
     Substituir<TzunGerarRegisterXmlNFSeBetha>("GerarRegisterXml");
+    Substituir<TzunRetornaCampoComumBetha>("RetornaCampoComum");
     Substituir<TzunCancelarNFSeBetha>("CancelarNFSe");
     Substituir<QuebraDeLinha<"\r\n">>("RetornaStringQuebraDeLinha");
     Substituir<Recusa<TzunEnviarSincrono_ProxyNFSeAbrasf, SemEnvioSincrono>>("EnviarSincrono_ViaProxy");

@@ -6,7 +6,15 @@ namespace nfse {
 namespace {
 
 // The city's published schema spells the attribute "id", and its service "Id".
-std::string CorrigirAtributoId(std::string_view xml) { return platform::ReplaceAll(xml, " id=\"", " Id=\""); }
+std::string CorrigirAtributoId(std::string_view xml) {
+  constexpr std::string_view kAtributo = " id=\"";
+  std::string corrigido(xml);
+  for (size_t i = xml.find(kAtributo); i != xml.npos; i = xml.find(kAtributo, i + 1)) {
+    const bool em_tag = xml.find('>', i) < xml.find('<', i);
+    if (em_tag) corrigido[i + 1] = 'I';
+  }
+  return corrigido;
+}
 
 class TzunGerarRegisterXmlNFSeCuritiba : public TzunGerarRegisterXmlNFSeAbrasf {
   std::string ComandoNodeNfse() override { return "//tcCompNfse | //CompNfse[not(.//tcCompNfse)]"; }

@@ -28,12 +28,6 @@ class TzunCancelarNFSeIntersol : public ComIbgePadrao<TzunCancelarNFSeAbrasf> {
   }
 };
 
-// The confirmation repeats the order even when its Sucesso is false.
-class TzunCancelarNota_ProxyNFSeIntersol : public TzunCancelarNota_ProxyNFSeAbrasf {
-  std::string ComandoSucessoCancelamento() override { return "//InfPedidoCancelamento[not(//Sucesso = 'false')]"; }
-  std::string ComandoErroCancelamento() override { return "//MensagemRetorno | //Sucesso[. = 'false']"; }
-};
-
 class TzunIntersolCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
@@ -45,7 +39,6 @@ class TzunIntersolCollection : public TzunAbrasfCollection {
     Substituir<ComFiltrosDosExtras<TzunConsultarNota_ProxyNFSeAbrasf>>("ConsultarNota_ViaProxy");
     Substituir<SemAssinatura>("AssinarXML_ViaProxy");
     Substituir<EmProcessamentoCom<TzunConsultarLote_ProxyNFSeAbrasf, "E221">>("ConsultarLote_ViaProxy");
-    Substituir<TzunCancelarNota_ProxyNFSeIntersol>("CancelarNota_ViaProxy");
   }
 };
 

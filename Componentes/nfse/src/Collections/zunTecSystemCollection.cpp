@@ -23,7 +23,7 @@ class TzunConsultarLote_ProxyNFSeTecSystem : public TzunConsultarLote_ProxyNFSeA
   std::string TratarRetornoLote(const std::string& resposta) override { return ExtrairMensagem(resposta); }
   SituacaoDoLote ClassificarLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem) override {
     return {TzunConsultarLote_ProxyNFSeAbrasf::ClassificarLote(nfse, mensagem).tipo_retorno,
-            ConsultarSituacaoLote(nfse)};
+            ConsultarSituacaoLote(nfse, mensagem)};
   }
 };
 

@@ -1,12 +1,11 @@
 // The provider "TecnoSistemas": ABRASF 2.x with each declaration inside tcDeclaracaoPrestacaoServico, Ids of a form of
 // its own, no signature on the batch, and the company's name in the consultations.
 
+#include "Collections/RpsComAssinatura.h"
 #include "Collections/zunAbrasf22Collection.h"
 
 namespace nfse {
 namespace {
-
-std::string ComZeros(const std::string& numero, size_t tamanho) { return PreencherTexto(numero, tamanho, '0', true); }
 
 Fragmento MontarPrestadorTecnoSistemas(TzunCustomNFSe& nfse, const std::string& razao_social) {
   return nfse.PreencherTemplate("Prestador.xml", MontarCnpjCpf(nfse, nfse.CNPJ()), razao_social,

@@ -156,7 +156,7 @@ Fragmento TzunConsultarLote_ProxyNFSeAbrasf::MontarNotasCanceladas(const TzunXPa
   return numeros.Vazio() ? numeros : Preencher("<NotasCanceladas>%s</NotasCanceladas>", numeros);
 }
 
-std::string TzunConsultarLote_ProxyNFSeAbrasf::ConsultarSituacaoLote(TzunCustomNFSe& nfse) {
+std::string TzunConsultarLote_ProxyNFSeAbrasf::ConsultarSituacaoLote(TzunCustomNFSe& nfse, const TzunXPath&) {
   TzunCollectionItem& comando = nfse.ObterComando("ConsultarSituacaoLoteRPS");
   PrepararComando(nfse, comando);
   const std::string resposta = comando.Executar(nfse, {{"Protocolo", Param("Protocolo")}});

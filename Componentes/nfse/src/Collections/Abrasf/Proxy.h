@@ -137,11 +137,12 @@ class TzunConsultarLote_ProxyNFSeAbrasf : public TzunConsultaBase_ProxyNFSeAbras
   virtual SituacaoDoLote ClassificarLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem);
   virtual SituacaoDoLote ClassificarErro(const std::string&) { return SituacaoDoLote::ComErros(); }
 
-  virtual std::string ComandoNotasCanceladas() { return "//NfseCancelamento//IdentificacaoNfse/Numero"; }
+  // Some services write an empty cancellation, of number 0, into every note.
+  virtual std::string ComandoNotasCanceladas() { return "//NfseCancelamento//IdentificacaoNfse/Numero[. != 0]"; }
   virtual Fragmento MontarNotasCanceladas(const TzunXPath& mensagem);
 
-  // Asks the municipality for the situation of the batch; empty when the answer has none.
-  virtual std::string ConsultarSituacaoLote(TzunCustomNFSe& nfse);
+  // The situation of the batch whose consultation gave `mensagem`, or empty. Here: asks the municipality for it.
+  virtual std::string ConsultarSituacaoLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem);
   virtual std::string ComandoSituacaoLote() { return "//ConsultarSituacaoLoteRpsResposta/Situacao"; }
 };
 
@@ -187,8 +188,9 @@ class TzunCancelarNota_ProxyNFSeAbrasf : public TzunProxyItem {
   virtual bool VerificarCancelamento(TzunCustomNFSe& nfse, const TzunXPath& mensagem);
   virtual bool VerificarErro(const TzunXPath& mensagem);
   virtual std::string ObterMensagemErro(const TzunXPath& mensagem) { return mensagem.Valor(ComandoMensagemErro()); }
-  virtual std::string ComandoSucessoCancelamento() { return "//InfPedidoCancelamento"; }
-  virtual std::string ComandoErroCancelamento() { return "//MensagemRetorno"; }
+  // A refusal may echo the order too.
+  virtual std::string ComandoSucessoCancelamento() { return "//InfPedidoCancelamento[not(//Sucesso = 'false')]"; }
+  virtual std::string ComandoErroCancelamento() { return "//MensagemRetorno | //Sucesso[. = 'false']"; }
   virtual std::string ComandoMensagemErro() { return "//MensagemRetorno//Mensagem"; }
 };
 
