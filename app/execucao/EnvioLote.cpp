@@ -227,7 +227,7 @@ class EnvioLote {
   GravadorDeNotas NovoGravador() const { return {execucao_, execucao_.SemSegredos(xml_assinado_)}; }
 
   bool ExportarPdfLote() {
-    ExportadorPdf exportador(execucao_.nfse, execucao_.banco, execucao_.dialogos,
+    ExportadorPdf exportador(execucao_.nfse, execucao_.banco, execucao_.pedido.IdRps, execucao_.dialogos,
                              sincrono_ ? ExportadorPdf::Variante::kCompleta : ExportadorPdf::Variante::kBasica);
     GravadorDeNotas gravador = NovoGravador();
     const bool do_fabricante = sincrono_ && gravador.DoFabricante(resposta_);

@@ -3,7 +3,6 @@
 #include "Base/zunNFSeException.h"
 #include "Componente/Impressao/NfsePrint.h"
 #include "Componente/zunNFSe.h"
-#include "app/execucao/BancoDoHost.h"
 #include "app/execucao/CamposDeImpressao.h"
 #include "app/execucao/Textos.h"
 #include "app/execucao/Vista.h"
@@ -23,6 +22,34 @@ std::string ExtrairLogotipo(BancoDoHost& banco) {
     platform::ReplaceFile(arquivo, logotipo.conteudo);
   }
   return arquivo;
+}
+
+// Most notes name their issuer, so a table that cannot be read must not cost them their PDFs.
+TPrestador LerPrestador(BancoDoHost& banco, int64_t id_rps) {
+  try {
+    return banco.LerDadosPrestador(id_rps);
+  } catch (const platform::db::Error& falha) {
+    EzunNFSeImpressaoException::Registrar(falha.what());
+    return {};
+  }
+}
+
+// Some models name a note's issuer by its numbers alone.
+CamposDeImpressao CamposQueFaltam(const TzunNfsePrint& impressao, const TPrestador& prestador) {
+  const auto valor = [&](std::string_view nome) {
+    return impressao.ExisteCampo(nome) ? platform::Trim(impressao.Campo(nome).AsString()) : "";
+  };
+  const std::string documento = SomenteNumeros(valor("CpfCnpjPrestador"));
+  const bool o_mesmo =
+      documento.empty() || SemZerosAEsquerda(documento) == SemZerosAEsquerda(SomenteNumeros(prestador.Cnpj));
+  if (!valor("RazaoSocialPrestador").empty() || prestador.RazaoSocial.empty() || !o_mesmo) return {};
+
+  CamposDeImpressao campos = {{"RazaoSocialPrestador", prestador.RazaoSocial},
+                              {"CpfCnpjPrestador", prestador.Cnpj},
+                              {"EnderecoPrestador", prestador.Endereco}};
+  std::erase_if(campos,
+                [&](const auto& campo) { return !impressao.ExisteCampo(campo.first) || !valor(campo.first).empty(); });
+  return campos;
 }
 
 // An ABRASF batch holds no note to print, and may hold other notes' RPS: this makes one of the right RPS. Without a
@@ -51,8 +78,12 @@ void PreencherCamposImpressao(TzunNfsePrint& impressao, const CamposDeImpressao&
 
 }  // namespace
 
-ExportadorPdf::ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialogos, Variante variante)
-    : nfse_(nfse), dialogos_(dialogos), completa_(variante == Variante::kCompleta), logotipo_(ExtrairLogotipo(banco)) {}
+ExportadorPdf::ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, int64_t id_rps, Dialogos& dialogos, Variante variante)
+    : nfse_(nfse),
+      dialogos_(dialogos),
+      completa_(variante == Variante::kCompleta),
+      logotipo_(ExtrairLogotipo(banco)),
+      prestador_(LerPrestador(banco, id_rps)) {}
 
 void ExportadorPdf::Exportar(const NotaGravada& nota, const std::string& xml_impressao) {
   const std::string& xml = nota.xml;
@@ -79,7 +110,7 @@ void ExportadorPdf::ImprimirNFSe(const std::string& xml, const std::string& nume
   }
   impressao.DefinirConfiguracao("LogotipoEmitente", logotipo_);
   impressao.DefinirConfiguracao("ArquivoMunicipios", platform::ResolvePath(pasta + "municipios.txt"));
-  PreencherCamposImpressao(impressao, campos);
+  PreencherCamposImpressao(impressao, campos.empty() ? CamposQueFaltam(impressao, prestador_) : campos);
   impressao.Exportar("", "", pdf, kFormatoPdf);
 }
 

@@ -3,13 +3,12 @@
 
 #include <string>
 
+#include "app/execucao/BancoDoHost.h"
 #include "app/execucao/Instalacao.h"
 
 namespace nfse {
 
-class BancoDoHost;
 class Dialogos;
-struct NotaGravada;
 
 class ExportadorPdf {
  public:
@@ -19,8 +18,9 @@ class ExportadorPdf {
     kBasica,
   };
 
-  // Writes the company's logo beside the TX2 files.
-  ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, Dialogos& dialogos, Variante variante);
+  // Writes the company's logo beside the TX2 files. The issuer of the row `id_rps` is printed on a note that does not
+  // name its own.
+  ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, int64_t id_rps, Dialogos& dialogos, Variante variante);
 
   // `xml_impressao` is what is printed when the note's own XML leads to no portal. Throws when the PDF was not
   // produced; an earlier one then stays.
@@ -34,6 +34,7 @@ class ExportadorPdf {
   const bool completa_;
   const Marcadores marcadores_ = Marcadores::Ler();
   const std::string logotipo_;
+  const TPrestador prestador_;
 };
 
 }  // namespace nfse

@@ -14,7 +14,7 @@ bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
 
     const auto nota = banco_.LerNota(id_rps);
     if (!nota || platform::IsBlank(nota->xml)) throw EzunException("Não há NFSe gravada para o RPS.");
-    ExportadorPdf exportador(nfse_, banco_, dialogos_, ExportadorPdf::Variante::kCompleta);
+    ExportadorPdf exportador(nfse_, banco_, id_rps, dialogos_, ExportadorPdf::Variante::kCompleta);
     banco_.Commit();
     banco_.DesconectarBanco();
 

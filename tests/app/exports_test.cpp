@@ -363,6 +363,21 @@ TEST(Pdf, APortalsOwnIsDownloadedAndAFailedDownloadKeepsIt) {
   }
 }
 
+TEST(Pdf, ANoteWithoutItsIssuersNameTakesNoOtherCompanys) {
+  Office office;
+  office.EditAnswers({{kProviderName, ""}});
+  office.Sql("INSERT INTO CLIENTE (CODIGO, CNPJ_CPF, NOME) VALUES (1, :CNPJ, 'Oficina Ltda')", {{"CNPJ", kCnpj}});
+  office.Sql("INSERT INTO CLIENTE (CODIGO, CNPJ_CPF, NOME) VALUES (2, '99', 'Outra Ltda')");
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_THAT(office.PdfText(57, "7002"), HasSubstr("Oficina Ltda"));
+
+  for (const char* change : {"UPDATE NFSE_RPS SET PRE_CPFCNPJPRESTADOR = '99'", "DROP TABLE CLIENTE"}) {
+    office.Sql(change);
+    ASSERT_TRUE(office.Run(ExportaPDF(11))) << office.Report();
+    EXPECT_THAT(office.PdfText(57, "7002"), AllOf(Not(HasSubstr("Oficina")), Not(HasSubstr("Outra Ltda")))) << change;
+  }
+}
+
 TEST(Pdf, ANoteOfTheHostsMakerIsTheSignedBatchWithItsOwnFields) {
   Office office({.synchronous = true});
   office.SetConfig("MarcadorFabricante", "Prestadora Simulada");

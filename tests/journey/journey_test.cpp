@@ -73,6 +73,8 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     ApplySettings(row_, app_);
     for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) app_.SetParameter(name, row_.extras);
     app_.AddBatch(kBatch, platform::ReadBytes(ExampleOf(row_)), {{.id = kFirstRow, .number = 0}});
+    app_.Sql("INSERT INTO CLIENTE VALUES (1, :CNPJ, :NOME, 'Rua A', '1', 'Sala 2', 'Centro', '80000000')",
+             {{"CNPJ", kCnpj}, {"NOME", kIssuerInDatabase}});
     if (row_.downloads_pdf) service_.Publish("/pdf", kDownloadedPdf);
   }
 
@@ -105,8 +107,10 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     const Document batch = Document::Parse(batch_);
     int id = kFirstRow;
     for (const platform::xml::Node rps : AllAt(batch.Top(), row_.service.rps.record)) {
-      app_.Sql(fmt::format("UPDATE OR INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO) VALUES ({}, {}, {})", id++,
-                           kBatch, platform::ParseInt(TextAt(rps, row_.service.rps.number)).value_or(0)));
+      app_.Sql(
+          fmt::format("UPDATE OR INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO, PRE_CPFCNPJPRESTADOR) "
+                      "VALUES ({}, {}, {}, '{}')",
+                      id++, kBatch, platform::ParseInt(TextAt(rps, row_.service.rps.number)).value_or(0), kCnpj));
     }
   }
 

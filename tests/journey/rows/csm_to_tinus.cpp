@@ -39,9 +39,20 @@ Journey SimplissSynchronous() {
   return journey;
 }
 
+// As installed, without the portal's marker.
+Journey SimplissPrinted() {
+  Journey journey = SimplissSynchronous();
+  journey.name = "SIMPLISS_printed";
+  journey.config = {};
+  journey.downloads_pdf = false;
+  journey.printed = {"{{$number}}", "{{$taker}}", kIssuerInDatabase};
+  return journey;
+}
+
 const Row kCsm{Csm("CSM")};
 const Row kSimpliss{Csm("SIMPLISS")};
 const Row kSimplissSynchronous{SimplissSynchronous()};
+const Row kSimplissPrinted{SimplissPrinted()};
 
 Operation WebIss(const std::string& name, const std::string& action, int signatures = 0) {
   return {.action = "http://tempuri.org/INfseServices/" + action,

@@ -58,19 +58,20 @@ Journey Governa() {
                                  .answer = result("V", "Nota Fiscal cancelada com sucesso.")},
                       .rejection = result("F", "{{$reason}}")},
           .cancel_key = "{{$number}}_{{tsCodVer}}",
-          .printed = {"{{$number}}", "{{$taker}}", "{{tsCodCadBic}}", "{{tsDesSer}}"},
+          .printed = {"{{$number}}", "{{$taker}}", "{{tsCodCadBic}}", "{{tsDesSer}}", kIssuerInDatabase},
           .verification_code = "{{tsCodVer}}"};
 }
 
 const Row kGoverna{Governa()};
 
 Journey El() {
-  const auto operation = [](const char* root, const char* key, const std::string& element) {
-    return Operation{.root = root, .key = key, .action = "", .answer = "<return>{{#notes}}<" + element + R"(>
+  const auto operation =
+      [](const char* root, const char* key, const std::string& element) {
+        return Operation{.root = root, .key = key, .action = "", .answer = "<return>{{#notes}}<" + element + R"(>
         <numero>{{$number}}</numero><codigoVerificacao>{{$code}}</codigoVerificacao>
         <dataEmissao>{{$issued}}</dataEmissao><rpsNumero>{{$rps}}</rpsNumero>
         {{#cancelled}}<situacao>C</situacao>{{/cancelled}}</)" + element + ">{{/notes}}</return>"};
-  };
+      };
   return {.provider = "El",
           .extras = "Senha=s3gr&do<",
           .service = {.rps = {.record = "Rps", .taker = "DadosTomador/RazaoSocial"},
@@ -113,9 +114,9 @@ Journey Consist() {
           .extras = "Senha=s3gr&do<",
           .service = {.schema = "Consist/PPatosDeMinasMG-Consist.wsdl",
                       .rps = {.record = "aNFeInfo", .taker = "rzSocial", .amount = "vlServicos"},
-                      .send = operation("EmiteNFe",
-                                        note + done + "<ax21:urlNota>{{$url}}/nota?n={{$number}}&amp;v=1</ax21:urlNota>",
-                                        failed),
+                      .send = operation(
+                          "EmiteNFe", note + done + "<ax21:urlNota>{{$url}}/nota?n={{$number}}&amp;v=1</ax21:urlNota>",
+                          failed),
                       .by_number = operation("ConsultaNFe", note, ""),
                       .cancel = operation("CancelaNFe", done, failed),
                       .others = {operation("ValidaNFe", done, failed)},
@@ -142,7 +143,8 @@ Journey Conam() {
   };
   const std::string error = R"(<Messages><Message><Id>{{$error}}</Id><Type>1</Type>
       <Description>{{$reason}}</Description><LinErr>0</LinErr></Message></Messages>)";
-  const std::string notes = R"(<XML_Notas><CpfCnpj>{{CPFCNPJ}}</CpfCnpj><DtIni>{{$today}}</DtIni><DtFin>{{$today}}</DtFin>
+  const std::string notes =
+      R"(<XML_Notas><CpfCnpj>{{CPFCNPJ}}</CpfCnpj><DtIni>{{$today}}</DtIni><DtFin>{{$today}}</DtFin>
       <TipoArq>1</TipoArq><Versao>2.00</Versao><Reg20>{{#notes}}<Reg20Item>
       <TipoNf>NFE</TipoNf><NumNf>{{$number}}</NumNf><SerNf>E</SerNf><DtEmiNf>{{$today}}</DtEmiNf>
       <DtHrGerNf>{{$issued}}</DtHrGerNf><CodVernf>{{$code}}</CodVernf>

@@ -10,6 +10,9 @@
 
 namespace test {
 
+// The issuer's name in the host's database, which a PDF shows only when the note has none.
+inline constexpr char kIssuerInDatabase[] = "Oficina do Cadastro Ltda";
+
 struct Journey {
   // The provider key, spelt as its folder in resources/providers/.
   std::string provider;

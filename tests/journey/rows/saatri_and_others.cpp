@@ -33,7 +33,7 @@ const Row kIssSimples{{
                          .answer = R"(<ListaRps>{{#notes}}<Rps><InfRps>{{*}}</InfRps><Nfse><InfNfse>
                              <Numero>{{$number}}</Numero><CodigoVerificacao>{{$code}}</CodigoVerificacao>
                              <DataEmissao>{{$issued}}</DataEmissao></InfNfse></Nfse></Rps>{{/notes}}</ListaRps>)"}},
-    .printed = {"{{$number}}", "{{$taker}}"},
+    .printed = {"{{$number}}", "{{$taker}}", kIssuerInDatabase, "Rua A, 1 Sala 2"},
     .refuses_consultation = kUnsupported,
     .refuses_cancellation = kUnsupported,
 }};
@@ -107,7 +107,7 @@ Journey Sistemas4R() {
                       .by_rps = {.action = "Abrasf2action/ACONSULTARNFSEPORRPS.Execute"},
                       .cancel = {.action = "Abrasf2action/ACANCELARNFSE.Execute"},
                       .answer_edits = answers},
-          .printed = {"{{$number}}", "{{$taker}}", "Praça da Matriz"}};
+          .printed = {"{{$number}}", "{{$taker}}", kIssuerInDatabase, "Praça da Matriz"}};
 }
 
 const Row kSistemas4R{Sistemas4R()};

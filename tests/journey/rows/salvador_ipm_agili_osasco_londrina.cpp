@@ -87,7 +87,7 @@ const Row kOsasco{{
                            .action = Tempuri("INotaFiscalEletronicaServico/Cancelar"),
                            .answer = "<Erro>false</Erro><MensagemErro/>"},
                 .rejection = "<Erro>true</Erro><MensagemErro>{{$reason}}</MensagemErro><NotaFiscalGerada/>"},
-    .printed = {"{{$number}}", "{{$code}}", "{{$taker}}", "11222333000181"},
+    .printed = {"{{$number}}", "{{$code}}", "{{$taker}}", "11222333000181", kIssuerInDatabase},
     .refuses_consultation = kUnsupported,
 }};
 
