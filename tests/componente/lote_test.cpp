@@ -81,6 +81,16 @@ TEST(Assinador, NeverLeavesUnsignedWhatItWasAskedToSign) {
   EXPECT_THAT(Assinados(assinado), ElementsAre("LoteRps"));
 }
 
+TEST(ValidarEsquemas, UsesTheProvidersOwnAmongTheSchemasOfANamespace) {
+  Rig rig("RioDeJaneiro");
+  rig.nfse.SetValidarEsquemaAntesEnvio(true);
+  const std::string lote = rig.Generate();
+  rig.nfse.ValidarEsquemas(ReplaceFirst(lote, "<ValorServicos>", "<ValorServicos>x"));
+  EXPECT_THAT(rig.nfse.ErrosValidador(), ElementsAre(HasSubstr("ValorServicos")));
+  rig.nfse.ValidarEsquemas(lote);
+  EXPECT_THAT(rig.nfse.ErrosValidador(), testing::IsEmpty());
+}
+
 TEST(Gerar, PutsInLineBreaksAndDelimiters) {
   Rig rig("ABRASF");
   rig.SetPlace("LineBreak", "#BR#");

@@ -143,6 +143,8 @@ class TzunCustomNFSe : public TzunNFSeGov {
 
   void LerConfiguracoes() override;
   void GravarConfiguracoes() override;
+  // The municipality's folder when it holds a schema, else the provider's, else the common one.
+  std::string DiretorioEsquemasEmUso() override;
 
  private:
   static constexpr std::string_view kBibliotecaImpressao = "Trovisk.dll";

@@ -64,6 +64,17 @@ std::string TzunCustomNFSe::ArquivoPonteiro(std::string_view chave) {
   return platform::JoinPath(ResolverCaminho(DiretorioXmlImpressao()), platform::PlainName(chave) + ".txt");
 }
 
+std::string TzunCustomNFSe::DiretorioEsquemasEmUso() {
+  CarregarConfiguracoesCidade();
+  for (const std::string& nome : {Cidade(), configuracoes_web_service_.CollectionName}) {
+    std::string pasta = platform::JoinPath(DiretorioEsquemas(), nome);
+    for (const std::string& arquivo : platform::ListFiles(pasta)) {
+      if (platform::EqualsIgnoreCase(platform::ExtensionOf(arquivo), ".xsd")) return pasta;
+    }
+  }
+  return DiretorioEsquemas();
+}
+
 std::string TzunCustomNFSe::ObterEsquemaDoComando(std::string_view comando) {
   std::string arquivo;
   try {

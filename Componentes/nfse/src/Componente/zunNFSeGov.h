@@ -123,7 +123,7 @@ class TzunNFSeGov {
   void SetValidarEsquemaAntesEnvio(bool validar) { validar_esquema_antes_envio_ = validar; }
   // The errors of the last validation.
   std::vector<std::string>& ErrosValidador() { return erros_validador_; }
-  // Against the schemas in DiretorioEsquemas(). An invalid document only fills ErrosValidador().
+  // Against the schemas in DiretorioEsquemasEmUso(). An invalid document only fills ErrosValidador().
   void ValidarEsquemas(const std::string& xml);
   // Against one file. An invalid document also throws EzunSchemaValidationException.
   void ValidarXmlArquivoXsd(const std::string& xml, const std::string& arquivo_xsd);
@@ -153,6 +153,8 @@ class TzunNFSeGov {
   platform::IniFile* ConfigINI() const { return config_ini_; }
   virtual void LerConfiguracoes();
   virtual void GravarConfiguracoes();
+  // The part of DiretorioEsquemas() that applies: many providers have different schemas for one namespace.
+  virtual std::string DiretorioEsquemasEmUso() = 0;
 
  private:
   void CarregarTabelaMunicipios();

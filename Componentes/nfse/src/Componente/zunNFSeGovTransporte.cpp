@@ -84,7 +84,7 @@ void TzunNFSeGov::Validar(const std::function<std::string()>& validacao) {
 
 void TzunNFSeGov::ValidarEsquemas(const std::string& xml) {
   if (!validar_esquema_antes_envio_) return;
-  Validar([&] { return ObterBrunexUtils().ValidarXmlPorDiretorio(xml, DiretorioEsquemas()); });
+  Validar([&] { return ObterBrunexUtils().ValidarXmlPorDiretorio(xml, DiretorioEsquemasEmUso()); });
 }
 
 void TzunNFSeGov::ValidarXmlArquivoXsd(const std::string& xml, const std::string& arquivo_xsd) {
