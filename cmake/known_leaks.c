@@ -5,3 +5,7 @@ __attribute__((visibility("default"))) const char* __lsan_default_suppressions(v
 }
 
 __attribute__((visibility("default"))) const char* __lsan_default_options(void) { return "print_suppressions=0"; }
+
+/* The runtime guesses the bounds of a loaded library's thread-local block from the block's address. Now and then it
+ * guesses wrong, and the leak check crashes. Without the guess it still finds these blocks, as the loader's. */
+__attribute__((visibility("default"))) const char* __asan_default_options(void) { return "intercept_tls_get_addr=0"; }
