@@ -2,20 +2,21 @@
 
 #include <fmt/core.h>
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <exception>
 #include <map>
 #include <set>
 
 #include "Dados/zunNFSeDataset.h"
+#include "platform/gui/gui.h"
 #include "platform/text/text.h"
 #include "tests/support/folders.h"
 
 namespace bench {
 namespace {
-
-using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kFewestRounds = 5;
 constexpr Milliseconds kTimePerFigure{1000};
@@ -25,12 +26,6 @@ bool missed = false;
 std::map<std::string, Work>& Subjects() {
   static std::map<std::string, Work> subjects;
   return subjects;
-}
-
-Milliseconds Time(const Work& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::steady_clock::now() - start;
 }
 
 }  // namespace
@@ -47,10 +42,32 @@ void Compare(std::string_view figure, double target, const Work& work, const Wor
       best_yardstick = std::min(best_yardstick, Time(yardstick));
     });
   }
-  const double ratio = best_work / best_yardstick;
-  missed |= ratio > target;
-  fmt::print("  {:<64}{:6.2f}  at most {:<3} {:<6} ({:.2f} / {:.2f} ms)\n", figure, ratio, target,
-             ratio > target ? "MISSED" : "ok", best_work.count(), best_yardstick.count());
+  ReportRatio(figure, target, best_work, best_yardstick);
+}
+
+Milliseconds Time(const Work& work) {
+  const std::clock_t start = std::clock();
+  work();
+  return std::chrono::duration<double>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+}
+
+void ReportRatio(std::string_view figure, double target, Milliseconds work, Milliseconds yardstick) {
+  Report(figure, target, work / yardstick, fmt::format("{:.2f} / {:.2f} ms", work.count(), yardstick.count()));
+}
+
+void Report(std::string_view figure, double target, double value, std::string_view remark) {
+  missed |= value > target;
+  fmt::print("  {:<64}{:6.2f}  at most {:<3} {:<6} ({})\n", figure, value, target, value > target ? "MISSED" : "ok",
+             remark);
+}
+
+Work BarePage(const std::string& file, std::string_view text) {
+  return [file = platform::gui::ToQString(file), text = platform::gui::ToQString(text)] {
+    QPdfWriter writer(file);
+    QPainter painter(&writer);
+    painter.setFont(QFont("Liberation Sans", 9));
+    painter.drawText(painter.viewport(), Qt::TextWordWrap, text);
+  };
 }
 
 std::string Tx2Batch(const std::string& provider, int count) {

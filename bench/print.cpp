@@ -1,9 +1,6 @@
 // From a note's XML to its PDF file, inside one Qt application as a send has it.
 #include <fmt/core.h>
 
-#include <QPainter>
-#include <QPdfWriter>
-
 #include "Componente/Impressao/NfsePrint.h"
 #include "Componente/zunNFSe.h"
 #include "bench/bench.h"
@@ -13,8 +10,6 @@
 #include "tests/support/programs.h"
 
 namespace {
-
-using platform::gui::ToQString;
 
 // A component whose note has its RPS among `count` in the request log.
 class Printer {
@@ -44,13 +39,6 @@ class Printer {
   nfse::TzunNFSe nfse_;
 };
 
-void BarePage(const std::string& file, const QString& text) {
-  QPdfWriter writer(ToQString(file));
-  QPainter painter(&writer);
-  painter.setFont(QFont("Liberation Sans", 9));
-  painter.drawText(painter.viewport(), Qt::TextWordWrap, text);
-}
-
 void Run() {
   const test::Host host;
   const platform::gui::Application application(platform::gui::Application::Use::kPainting);
@@ -58,11 +46,10 @@ void Run() {
   Printer large(host, 500);
   large.Export();
   small.Export();
-  const QString text = ToQString(test::PdfText(host.Path("note.pdf")));
+  const bench::Work bare = bench::BarePage(host.Path("bare.pdf"), test::PdfText(host.Path("note.pdf")));
 
   bench::Compare(
-      "a note's PDF / a bare QPdfWriter page of its text", 3, [&] { small.Export(); },
-      [&] { BarePage(host.Path("bare.pdf"), text); });
+      "a note's PDF / a bare QPdfWriter page of its text", 3, [&] { small.Export(); }, bare);
   bench::Compare(
       "a further note of a batch of 500 RPS / of 50 RPS", 1.1, [&] { large.Export(); }, [&] { small.Export(); });
 }

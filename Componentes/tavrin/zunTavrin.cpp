@@ -113,12 +113,14 @@ std::string TzunTavrin::RetornoEnvioParaCsv(std::string_view resposta, int /*opc
 }
 
 std::string TzunTavrin::RetornoEnvioSincronoParaCsv(std::string_view resposta, int /*opcoes*/) {
-  return Csv(*this, LinhasDoLote(RetornoEnvioSincrono(resposta)));
+  return ParaCsv(RetornoEnvioSincrono(resposta));
 }
 
 std::string TzunTavrin::RetornoLoteParaCsv(std::string_view resposta, int /*opcoes*/) {
-  return Csv(*this, LinhasDoLote(RetornoLote(resposta)));
+  return ParaCsv(RetornoLote(resposta));
 }
+
+std::string TzunTavrin::ParaCsv(const TRetornoLote& lote) const { return Csv(*this, LinhasDoLote(lote)); }
 
 std::string TzunTavrin::RetornoConsultaRpsParaCsv(std::string_view resposta, int /*opcoes*/) {
   const TRetornoNFSe nota = RetornoConsultaRps(resposta);

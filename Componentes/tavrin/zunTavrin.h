@@ -45,6 +45,8 @@ class TzunTavrin {
   std::string RetornoLoteParaCsv(std::string_view resposta, int opcoes = 0);
   std::string RetornoConsultaRpsParaCsv(std::string_view resposta, int opcoes = 0);
   std::string RetornoCancelamentoParaCsv(std::string_view resposta, int opcoes = 0);
+  // For a caller that has read the answer already.
+  std::string ParaCsv(const TRetornoLote& lote) const;
 
  private:
   void ConfigurarComponente();

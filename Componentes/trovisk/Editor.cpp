@@ -68,7 +68,7 @@ void Editor::Atualizar() {
 
 bool Editor::Salvar() {
   try {
-    platform::ReplaceFile(pedido_.Valor("ArquivoRtm"), texto_.toPlainText().toStdString());
+    platform::ReplaceFile(platform::ResolvePath(pedido_.Valor("ArquivoRtm")), texto_.toPlainText().toStdString());
     texto_.document()->setModified(false);
     return true;
   } catch (const platform::FileError& falha) {

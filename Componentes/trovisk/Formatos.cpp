@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -183,14 +184,19 @@ std::string Formatos::Aplicar(std::string_view nome, const std::string& argument
 
 std::optional<std::pair<std::string, std::string>> Formatos::Municipio(const std::string& codigo) {
   if ((codigo.size() != 6 && codigo.size() != 7) || !SoDigitos(codigo)) return std::nullopt;
-  if (!municipios_) {
-    municipios_ = platform::FileExists(arquivo_municipios_) ? "\n" + platform::ReadText(arquivo_municipios_) : "";
-  }
-  const size_t inicio = municipios_->find("\n" + codigo);
-  if (inicio == std::string::npos) return std::nullopt;
-  const auto colunas = platform::Split(municipios_->substr(inicio, municipios_->find('\n', inicio + 1) - inicio), ';');
-  if (colunas.size() < 3) return std::nullopt;
-  return std::pair(colunas[1], platform::Trim(colunas[2]));
+  const auto [achado, novo] = achados_.try_emplace(codigo);
+  if (!novo) return achado->second;
+
+  if (!municipios_)
+    municipios_ = platform::FileExists(arquivo_municipios_) ? platform::ReadText(arquivo_municipios_) : "";
+  const std::string_view lista = *municipios_;
+  const std::boyer_moore_horspool_searcher procura(codigo.begin(), codigo.end());
+  auto linha = std::search(lista.begin(), lista.end(), procura);
+  while (linha != lista.begin() && linha != lista.end() && linha[-1] != '\n')
+    linha = std::search(linha + 1, lista.end(), procura);
+  const auto colunas = platform::Split({linha, std::find(linha, lista.end(), '\n')}, ';');
+  if (colunas.size() >= 3) achado->second.emplace(colunas[1], platform::Trim(colunas[2]));
+  return achado->second;
 }
 
 }  // namespace trovisk

@@ -3,6 +3,7 @@
 // A value that a format does not understand stays as it was written, and no format drops a digit.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ class Formatos {
 
   std::string arquivo_municipios_;
   std::optional<std::string> municipios_;
+  std::map<std::string, std::optional<std::pair<std::string, std::string>>> achados_;
 };
 
 }  // namespace trovisk

@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <iterator>
 
 #include "platform/files/files.h"
 #include "platform/xml/document.h"
@@ -25,8 +24,8 @@ std::string ComoTextoRico(const std::string& valor) {
 
 class Modelo::Leitor {
  public:
-  Leitor(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum)
-      : texto_(texto), arquivo_(arquivo), pasta_comum_(pasta_comum) {}
+  Leitor(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum, Inclusoes& inclusoes)
+      : texto_(texto), arquivo_(arquivo), pasta_comum_(pasta_comum), inclusoes_(inclusoes) {}
 
   // Reads up to the end of the block opened at `abertura`, or of the text when `bloco` is empty.
   std::vector<Trecho> Ler(int nivel, const std::string& bloco = "", size_t abertura = 0) {
@@ -53,7 +52,7 @@ class Modelo::Leitor {
                            .campos = LerNomes(resto, inicio),
                            .corpo = Ler(nivel + 1, resto, inicio)});
       } else if (marca.starts_with('>')) {
-        std::ranges::move(Incluir(resto, nivel + 1, inicio), std::back_inserter(trechos));
+        trechos.push_back({.tipo = Trecho::Tipo::kInclusao, .texto = Incluir(resto, nivel + 1, inicio)});
       } else if (!marca.starts_with('!')) {
         trechos.push_back(LerCampo(marca, inicio));
       }
@@ -102,15 +101,19 @@ class Modelo::Leitor {
     return campo;
   }
 
-  std::vector<Trecho> Incluir(const std::string& nome, int nivel, size_t onde) const {
+  // Returns the file's key among the inclusions.
+  std::string Incluir(const std::string& nome, int nivel, size_t onde) const {
     const std::string extensao = platform::ExtensionOf(nome);
     const std::string personalizado = nome.substr(0, nome.size() - extensao.size()) + "Custom" + extensao;
     for (const std::string& pasta : {platform::FolderOf(arquivo_), pasta_comum_}) {
       for (const std::string& candidato : {personalizado, nome}) {
-        const std::string arquivo = platform::JoinPath(pasta, candidato);
+        std::string arquivo = platform::JoinPath(pasta, candidato);
         // A customised file may include the one it stands in for.
-        if (arquivo == arquivo_ || !platform::FileExists(arquivo)) continue;
-        return Leitor(platform::ReadText(arquivo), arquivo, pasta_comum_).Ler(nivel);
+        if (arquivo == arquivo_) continue;
+        if (inclusoes_.contains(arquivo)) return arquivo;
+        if (!platform::FileExists(arquivo)) continue;
+        inclusoes_.emplace(arquivo, Leitor(platform::ReadText(arquivo), arquivo, pasta_comum_, inclusoes_).Ler(nivel));
+        return arquivo;
       }
     }
     Falhar(onde, fmt::format("arquivo \"{}\" não encontrado", nome));
@@ -119,6 +122,7 @@ class Modelo::Leitor {
   std::string_view texto_;
   const std::string& arquivo_;
   const std::string& pasta_comum_;
+  Inclusoes& inclusoes_;
   size_t posicao_ = 0;
 };
 
@@ -166,6 +170,8 @@ struct Modelo::Escritor {
         saida += trecho.texto;
       } else if (trecho.tipo == Trecho::Tipo::kCampo) {
         EscreverCampo(trecho);
+      } else if (trecho.tipo == Trecho::Tipo::kInclusao) {
+        Escrever(inclusoes.at(trecho.texto));
       } else {
         EscreverBloco(trecho);
       }
@@ -173,17 +179,18 @@ struct Modelo::Escritor {
   }
 
   std::vector<const Registro*> escopos;
+  const Inclusoes& inclusoes;
   Formatos& formatos;
   const Imagem& imagem;
   std::string saida;
 };
 
 Modelo::Modelo(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum)
-    : trechos_(Leitor(texto, arquivo, pasta_comum).Ler(0)) {}
+    : trechos_(Leitor(texto, arquivo, pasta_comum, inclusoes_).Ler(0)) {}
 
 std::string Modelo::Preencher(const Registro& registro, const Registro& geral, Formatos& formatos,
                               const Imagem& imagem) const {
-  Escritor escritor{{&geral, &registro}, formatos, imagem};
+  Escritor escritor{{&geral, &registro}, inclusoes_, formatos, imagem};
   escritor.Escrever(trechos_);
   return std::move(escritor.saida);
 }

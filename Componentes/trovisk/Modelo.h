@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,18 +31,20 @@ class Modelo {
     std::string argumento;
   };
   struct Trecho {
-    enum class Tipo { kTexto, kCampo, kBloco, kBlocoInverso };
+    enum class Tipo { kTexto, kCampo, kBloco, kBlocoInverso, kInclusao };
     Tipo tipo = Tipo::kTexto;
-    std::string texto;
+    std::string texto;                // Of an inclusion, its file.
     std::vector<std::string> campos;  // The first that has a value counts.
     std::vector<Formato> formatos;
     int largura = 0;  // With altura, the box of a picture.
     int altura = 0;
     std::vector<Trecho> corpo;
   };
+  using Inclusoes = std::map<std::string, std::vector<Trecho>>;  // Each file is read once.
   class Leitor;
   struct Escritor;
 
+  Inclusoes inclusoes_;
   std::vector<Trecho> trechos_;
 };
 

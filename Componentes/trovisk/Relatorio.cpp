@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QUrl>
 #include <algorithm>
 #include <stdexcept>
@@ -95,6 +96,9 @@ Relatorio::Relatorio(const Pedido& pedido, std::string_view texto_do_modelo) {
       return AdicionarImagem(documento, arquivo, {largura, altura});
     };
     documento.setHtml(ToQString(modelo.Preencher(registro, pedido.geral, formatos, imagem)));
+    // Or Qt would shape each text twice: to lay it out, and to paint it.
+    for (QTextBlock bloco = documento.begin(); bloco.isValid(); bloco = bloco.next())
+      bloco.layout()->setCacheEnabled(true);
     documento.setPageSize(kMancha);
   }
 }

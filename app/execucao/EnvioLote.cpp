@@ -173,8 +173,8 @@ class EnvioLote {
     // When the log could not be written, the proxy's result holds the notes too.
     resposta_ =
         execucao_.arquivo_resposta.empty() ? resultado_sincrono_ : platform::ReadText(execucao_.arquivo_resposta);
-    vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoEnvioSincronoParaCsv(resposta_));
     retorno_ = execucao_.conversor.RetornoEnvioSincrono(resposta_);
+    vista_.Exibir(Aba::kCsv, execucao_.conversor.ParaCsv(retorno_));
     const bool sucesso = !Recusado(resultado_sincrono_) && retorno_.Status == StatusRetorno::kSucesso;
 
     if (retorno_.Status == StatusRetorno::kSucesso) {
@@ -198,8 +198,8 @@ class EnvioLote {
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
     resposta_ = execucao_.SemSegredos(execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote));
     execucao_.ExibirXml(resposta_);
-    vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoLoteParaCsv(resposta_));
     retorno_ = execucao_.conversor.RetornoLote(resposta_);
+    vista_.Exibir(Aba::kCsv, execucao_.conversor.ParaCsv(retorno_));
 
     if (retorno_.Status == StatusRetorno::kSucesso) {
       ListarEGravar(true);

@@ -88,8 +88,9 @@ bool FileExists(std::string_view path) { return TypeOf(path) == fs::file_type::r
 bool FolderExists(std::string_view path) { return TypeOf(path) == fs::file_type::directory; }
 
 bool FileInUse(std::string_view path) {
-  if (!FileExists(path)) return false;
-  const OpenFile file(ResolvePath(path), O_RDWR);
+  const std::string resolved = ResolveOutputPath(path);
+  if (std::error_code ignored; !fs::is_regular_file(resolved, ignored)) return false;
+  const OpenFile file(resolved, O_RDWR);
   return !file || flock(file.Descriptor(), LOCK_EX | LOCK_NB) != 0;
 }
 
@@ -114,7 +115,8 @@ std::string ReadBytes(std::string_view path) {
   const OpenFile file(resolved, O_RDONLY);
   if (!file) Fail("ler o arquivo", resolved, errno);
   std::string bytes;
-  std::array<char, 65536> block;
+  if (struct stat status{}; fstat(file.Descriptor(), &status) == 0) bytes.reserve(status.st_size);
+  std::array<char, 16384> block;
   while (const ssize_t count = read(file.Descriptor(), block.data(), block.size())) {
     if (count < 0 && errno != EINTR) Fail("ler o arquivo", resolved, errno);
     if (count > 0) bytes.append(block.data(), count);
@@ -125,7 +127,7 @@ std::string ReadBytes(std::string_view path) {
 std::string ReadText(std::string_view path) { return Decode(ReadBytes(path)); }
 
 void ReplaceFile(std::string_view path, std::string_view bytes, Access access, Durability durability) {
-  const std::string resolved = ResolvePath(path);
+  const std::string resolved = ResolveOutputPath(path);
   const std::string beside = fmt::format("{}.{:08x}.tmp", resolved, std::random_device()());
   const auto fill = [&](const OpenFile& file) {
     if (struct stat old{}; access == Access::kDefault && stat(resolved.c_str(), &old) == 0) {

@@ -1,7 +1,8 @@
 // Paths and whole-file operations.
 //
 // Every function that touches the file system passes its path through ResolvePath(), so callers may write paths as on
-// Windows. Failures throw FileError with a Portuguese message that names the path.
+// Windows; ReplaceFile() and FileInUse() take ResolveOutputPath(). Failures throw FileError with a Portuguese message
+// that names the path.
 #pragma once
 
 #include <stdexcept>
@@ -35,6 +36,9 @@ class ScopedHostFolder {
 // one that begins with a single backslash, lies under HostFolder(); a step that does not exist as written is matched
 // ignoring case. The path need not exist. A final separator is kept, and an empty path stays empty.
 std::string ResolvePath(std::string_view path);
+// The same, but the last step stays as written. Matching the name of a new file would read its whole folder, and the
+// folders that are written to grow by a file for each invoice.
+std::string ResolveOutputPath(std::string_view path);
 
 // These work on the text alone.
 std::string JoinPath(std::string_view folder, std::string_view name);

@@ -79,8 +79,12 @@ std::vector<IniFile::Entry> IniFile::Entries(std::string_view section) const {
 }
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view name) const {
-  for (Entry& entry : Entries(section)) {
-    if (EqualsIgnoreCase(entry.name, name)) return std::move(entry.value);
+  for (const Section& candidate : sections_) {
+    if (section.empty() || !EqualsIgnoreCase(candidate.name, section)) continue;
+    for (const std::string& line : candidate.lines) {
+      if (!ContainsIgnoreCase(std::string_view(line).substr(0, line.find('=')), name)) continue;
+      if (auto entry = EntryOf(line); entry && EqualsIgnoreCase(entry->name, name)) return std::move(entry->value);
+    }
   }
   return std::nullopt;
 }

@@ -1,8 +1,12 @@
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <utility>
 
 #include "platform/files/files.h"
+#include "platform/text/owned.h"
 #include "platform/text/text.h"
 
 namespace platform {
@@ -17,28 +21,31 @@ std::string& HostFolderOverride() {
   return folder;
 }
 
-bool Exists(const fs::path& path) {
-  std::error_code ignored;
-  return fs::exists(path, ignored);
-}
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // The entry of `folder` that is `name` but for case; `name` itself when there is none.
-std::string MatchIgnoringCase(const fs::path& folder, const std::string& name) {
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    std::string candidate = entry->path().filename().string();
-    if (EqualsIgnoreCase(candidate, name)) return candidate;
+std::string MatchIgnoringCase(const std::string& folder, const std::string& name) {
+  const Owned<DIR, closedir> entries(opendir(folder.c_str()));
+  while (const dirent* entry = entries ? readdir(entries.get()) : nullptr) {
+    if (EqualsIgnoreCase(entry->d_name, name)) return entry->d_name;
   }
   return name;
 }
 
 // From the end, since it is nearly always the last step that is missing.
-fs::path MatchPath(const fs::path& path) {
-  if (!path.has_relative_path() || Exists(path)) return path;
-  const fs::path folder = MatchPath(path.parent_path());
-  const fs::path step = path.filename();
-  if (step.empty() || (folder != path.parent_path() && Exists(folder / step))) return folder / step;
-  return folder / MatchIgnoringCase(folder, step.string());
+std::string MatchPath(const std::string& path) {
+  if (path.size() <= 1 || Exists(path)) return path;
+  if (path.ends_with('/')) return MatchPath(path.substr(0, path.size() - 1)) + '/';
+  const std::string written = FolderOf(path);
+  const std::string folder = MatchPath(written);
+  const std::string step = NameOf(path);
+  return folder + (folder != written && Exists(folder + step) ? step : MatchIgnoringCase(folder, step));
+}
+
+std::string Absolute(std::string_view path) {
+  std::string text = ReplaceAll(path, "\\", "/");
+  if (!path.starts_with('/') && !path.starts_with("\\\\")) text = HostFolder() + text;
+  return Contains(text, "//") || Contains(text, "/.") ? fs::path(text).lexically_normal().string() : text;
 }
 
 }  // namespace
@@ -54,11 +61,12 @@ ScopedHostFolder::ScopedHostFolder(std::string_view folder)
 
 ScopedHostFolder::~ScopedHostFolder() { HostFolderOverride() = previous_; }
 
-std::string ResolvePath(std::string_view path) {
+std::string ResolvePath(std::string_view path) { return path.empty() ? "" : MatchPath(Absolute(path)); }
+
+std::string ResolveOutputPath(std::string_view path) {
   if (path.empty()) return {};
-  std::string text = ReplaceAll(path, "\\", "/");
-  if (!path.starts_with('/') && !path.starts_with("\\\\")) text = HostFolder() + text;
-  return MatchPath(fs::path(text).lexically_normal()).string();
+  const std::string absolute = Absolute(path);
+  return MatchPath(FolderOf(absolute)) + NameOf(absolute);
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -57,6 +59,13 @@ std::optional<char32_t> NextUtf8(std::string_view text, size_t& at) {
   return c;
 }
 
+bool BeginsWithAsciiWord(std::string_view bytes) {
+  uint64_t word = 0;
+  if (bytes.size() < sizeof word) return false;
+  std::memcpy(&word, bytes.data(), sizeof word);
+  return (word & 0x8080808080808080) == 0;
+}
+
 std::optional<char> ByteIn(Charset charset, char32_t c) {
   if (c < 0x80 || (charset != Charset::kAscii && c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
   const auto* high = std::find(kWindows1252High.begin(), kWindows1252High.end(), c);
@@ -100,7 +109,11 @@ std::string FromUtf16(std::string_view bytes, bool big_endian) {
 
 bool IsUtf8(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size();) {
-    if (!NextUtf8(bytes, at)) return false;
+    if (BeginsWithAsciiWord(bytes.substr(at))) {
+      at += sizeof(uint64_t);
+    } else if (!NextUtf8(bytes, at)) {
+      return false;
+    }
   }
   return true;
 }

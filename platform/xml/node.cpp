@@ -3,6 +3,7 @@
 #include <libxml/xpathInternals.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/text/text.h"
 #include "platform/xml/document.h"
@@ -103,18 +104,30 @@ std::string ByLocalName(std::string_view xpath) {
   return result;
 }
 
+// Null for an invalid expression. Every record of a batch is read by the same few, so they are compiled once.
+xmlXPathCompExpr* Compiled(xmlXPathContext* context, std::string_view xpath) {
+  constexpr size_t kMostKept = 256;
+  thread_local std::map<std::string, Owned<xmlXPathCompExpr, xmlXPathFreeCompExpr>, std::less<>> kept;
+  if (const auto found = kept.find(xpath); found != kept.end() && found->second) return found->second.get();
+  if (kept.size() == kMostKept) kept.clear();
+  auto& compiled = kept[std::string(xpath)];
+  compiled.reset(xmlXPathCtxtCompile(context, Chars(ByLocalName(xpath))));
+  return compiled.get();
+}
+
 XPathResult Evaluate(xmlNode* node, std::string_view xpath, const Namespaces& namespaces) {
   // Making a context registers every XPath function, which costs more than most evaluations.
   thread_local const Owned<xmlXPathContext, xmlXPathFreeContext> context(xmlXPathNewContext(nullptr));
   if (!context) throw std::bad_alloc();
+  if (!context->cache) xmlXPathContextSetCache(context.get(), 1, -1, 0);  // Reuses the objects of a predicate's test.
   const ErrorCapture errors;
   xmlXPathRegisteredNsCleanup(context.get());
   for (const auto& [prefix, uri] : namespaces) xmlXPathRegisterNs(context.get(), Chars(prefix), Chars(uri));
   context->doc = node->doc;
   context->node = node;
-  const std::string expression(xpath);
-  XPathResult result(xmlXPathEval(Chars(ByLocalName(expression)), context.get()));
-  if (!result) throw Error("Expressão XPath inválida (" + errors.First() + "): " + expression);
+  xmlXPathCompExpr* compiled = Compiled(context.get(), xpath);
+  XPathResult result(compiled ? xmlXPathCompiledEval(compiled, context.get()) : nullptr);
+  if (!result) throw Error("Expressão XPath inválida (" + errors.First() + "): " + std::string(xpath));
   return result;
 }
 

@@ -23,6 +23,7 @@ TEST(Paths, AreReadAsOnWindows) {
     EXPECT_EQ(ResolvePath(path), file);
   }
   EXPECT_EQ(ResolvePath("templates\\Novo\\"), host.Path("Templates/Novo/"));
+  EXPECT_EQ(ResolveOutputPath("templates\\GINFES\\lote.XML"), host.Path("Templates/Ginfes/lote.XML"));
 }
 
 TEST(Paths, OutsideTextBecomesAPlainName) {

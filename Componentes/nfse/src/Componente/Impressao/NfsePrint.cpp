@@ -132,7 +132,7 @@ void TzunNfsePrint::Executar(AcaoImpressao acao, const std::string& xml, const s
     nfse_.DefinirLinhaImpressao("ArquivoRtm", nfse_.LocalizarArquivo(escolhido, TipoArquivo::kImpressao));
   }
 
-  const std::string saida = ResolverCaminho(arquivo_saida.empty() ? NomeArquivoPDF : arquivo_saida);
+  const std::string saida = platform::ResolveOutputPath(arquivo_saida.empty() ? NomeArquivoPDF : arquivo_saida);
   if (platform::FileInUse(saida)) {
     throw EzunNFSeImpressaoException(
         "A ação não pode ser concluída porque o arquivo \"{}\" encontra-se em uso. Feche o arquivo e tente novamente",

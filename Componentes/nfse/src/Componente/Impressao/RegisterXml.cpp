@@ -35,6 +35,7 @@ std::string TzunGerarRegisterXmlNFSeItem::ConverterQuebrasDeLinha(TzunCustomNFSe
   const TzunXPath documento(xml);
   for (const Node folha : documento.Nos("//*[not(*)]")) {
     const std::string texto = platform::Trim(folha.Text());
+    if (marca.empty() && texto.find_first_of("&<\r\n") == texto.npos) continue;
     std::string convertido = texto;
     for (const std::string& quebra : quebras) convertido = platform::ReplaceAllIgnoreCase(convertido, quebra, "|");
     if (convertido != texto) folha.SetText(convertido);
