@@ -181,9 +181,13 @@ TEST(IssIntel, PrintsEachNoteWithItsOwnCancellationAndSubstitution) {
     EXPECT_THAT(records, HasSubstr("<Nfse>" + content + "</Nfse>"));
   }
 
-  const auto batch = nfse::TzunTavrin(rig.nfse).RetornoLote("<R>" + note("1") + cancellation + note("2") + "</R>");
-  ASSERT_THAT(batch.Notas, SizeIs(2));
-  EXPECT_EQ(batch.Notas[0].ChaveCancelamento + "/" + batch.Notas[1].ChaveCancelamento, "1/");
+  for (const std::string& notes :
+       {note("1") + cancellation + note("2"), note("1") + note("2") + cancellation,
+        "<CompNfse>" + note("1") + cancellation + "</CompNfse><CompNfse>" + note("2") + "</CompNfse>"}) {
+    const auto batch = nfse::TzunTavrin(rig.nfse).RetornoLote("<R>" + notes + "</R>");
+    ASSERT_THAT(batch.Notas, SizeIs(2));
+    EXPECT_EQ(batch.Notas[0].ChaveCancelamento + "/" + batch.Notas[1].ChaveCancelamento, "1/") << notes;
+  }
 }
 
 TEST(Sim, ConsultsTheLastElevenMonths) {
@@ -203,9 +207,12 @@ TEST(Sim, ConsultsTheLastElevenMonths) {
 TEST(SemfazOnline, KeepsTheConsultationsOfTheFirstModel) {
   Rig rig("SEMFAZONLINE");
   EXPECT_THAT(rig.Run("ConsultarSituacaoLoteRPS", {{"Protocolo", rig.Send()}}), HasSubstr("Situacao"));
-  EXPECT_THAT(
-      rig.Run("ConsultarNFSe", {{"NumeroNFSe", "7002"}, {"DataInicial", "2024-01-01"}, {"DataFinal", "2024-12-31"}}),
-      HasSubstr("7002"));
+  EXPECT_THAT(rig.Run("ConsultarNFSe", {{"NumeroNFSe", "7002"},
+                                        {"DataInicial", "2024-01-01"},
+                                        {"DataFinal", "2024-12-31"},
+                                        {"TomadorCPFCNPJ", "12345678909"},
+                                        {"IntermediarioCPFCNPJ", kCnpj}}),
+              HasSubstr("7002"));
   EXPECT_THAT(rig.Service().Faults(), IsEmpty());
 }
 

@@ -183,6 +183,11 @@ TEST(IssDigital, MarksWhatIsATest) {
   }
 }
 
+TEST(IssDigital, HandsOnNoCredentialThatANoteRepeats) {
+  Rig rig("ISSDIGITAL");
+  EXPECT_EQ(ValueAt(rig.proxy.ConsultarLote(rig.Send(), rig.row.extras), "=concat(//Senha, //FraseSecreta)"), "******");
+}
+
 TEST(IssDigital, RepairsCapitalsThatWereEncodedTwice) {
   Rig rig("ISSDIGITAL");
   Answer(rig, "<Mensagem>MANUTENÃ‡ÃƒO CRISTÃ“VÃƒO Ã\xC2\x81GUA</Mensagem>");

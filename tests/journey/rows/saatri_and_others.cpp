@@ -50,7 +50,7 @@ Journey IssDigital(bool synchronous) {
                       .before_validation = {{credentials, ""}, {"<Producao>1</Producao>", ""}},
                       .send = {.action = fmt::format("urn:uWebServiceIssDigitalIntf-IuWebServiceIssDigital#{}",
                                                      synchronous ? "GerarNfse" : "RecepcionarLoteRps")},
-                      .answer_edits = {{credentials, ""}, {"<MensagemRetorno>", ""}, {"</MensagemRetorno>", ""}}}};
+                      .answer_edits = {{"<MensagemRetorno>", ""}, {"</MensagemRetorno>", ""}}}};
 }
 
 const Row kIssDigital{IssDigital(false)};

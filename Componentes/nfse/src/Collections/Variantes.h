@@ -182,6 +182,14 @@ class ComSegredos : public Base {
   std::vector<std::string> CamposSecretos() override { return {std::string(kCampos)...}; }
 };
 
+// A call with a SOAP action of its own, whose address is under its service's name in the servers file.
+template <class Base, TextoFixo kSoapAction>
+class ComSoapAction : public Base {
+ protected:
+  Operacao OperationKind() override { return Operacao::kPropria; }
+  std::string RetornaSoapActionName() override { return std::string(kSoapAction); }
+};
+
 // A send that is another service, with that SOAP action, while its parameter "EnvioSincrono" is on.
 template <class Base, TextoFixo kServico = "GerarNfse", TextoFixo kSoapAction = kServico>
 class ComServicoSincrono : public Base {

@@ -19,7 +19,8 @@ const RegistroDeColecao<TzunAbrasf21Collection> registro{"Abrasf21"};
 
 std::string TzunGerarRegisterXmlNFSeAbrasf21::TratarRegisterXml(std::string xml) {
   xml = platform::ReplaceAll(xml, "ConfirmacaoCancelamento>", "Confirmacao>");
-  xml = platform::ReplaceAll(xml, "<PedidoCancelamento>", "<Pedido>");
+  xml = platform::ReplaceAll(xml, "<ConfirmacaoCancelamento ", "<Confirmacao ");
+  xml = platform::ReplaceAll(xml, "<PedidoCancelamento", "<Pedido");
   return platform::ReplaceAll(xml, "</PedidoCancelamento>", "</Pedido>");
 }
 

@@ -63,7 +63,7 @@ void TzunConsultarNFSeAbrasf22::RegisterParams() {
 
 TzunConsultarNFSeAbrasf22::Filtros22 TzunConsultarNFSeAbrasf22::MontarFiltros22(TzunCustomNFSe& nfse) {
   Filtros22 filtros{MontarFiltros(nfse, Param("NumeroNFSe"))};
-  if (!nfse.CNPJ().empty()) filtros.prestador = MontarPrestadorAbrasf22(nfse);
+  filtros.prestador = MontarPrestador(nfse);
   const std::string inicio = Param("CompetenciaDataInicial");
   const std::string fim = Param("CompetenciaDataFinal");
   if (!inicio.empty() && !fim.empty()) {
@@ -81,11 +81,15 @@ Fragmento TzunConsultarNFSeAbrasf22::MontarCorpo(TzunCustomNFSe& nfse) {
                                 f.intermediario, f.pagina);
 }
 
-Fragmento TzunConsultarNFSeAbrasf22::MontarTomador(TzunCustomNFSe& nfse) {
+Fragmento TzunConsultarNFSeAbrasf22::MontarPrestador(TzunCustomNFSe& nfse) {
+  return nfse.CNPJ().empty() ? Fragmento() : MontarPrestadorAbrasf22(nfse);
+}
+
+Fragmento TzunConsultarNFSeComPartes22::MontarTomador(TzunCustomNFSe& nfse) {
   return MontarParte(nfse, "Tomador.xml", Param("TomadorCPFCNPJ"), Param("TomadorIM"));
 }
 
-Fragmento TzunConsultarNFSeAbrasf22::MontarIntermediarioServico(TzunCustomNFSe& nfse) {
+Fragmento TzunConsultarNFSeComPartes22::MontarIntermediarioServico(TzunCustomNFSe& nfse) {
   return MontarParte(nfse, "IntermediarioServico.xml", Param("IntermediarioCPFCNPJ"), Param("IntermediarioIM"));
 }
 

@@ -66,8 +66,15 @@ class TzunConsultarNFSePorRpsAbrasf22 : public TzunConsultarNFSePorRpsAbrasf {
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override;
 };
 
+// The consultation of 1.0, with the taker and the intermediary as the 2.x templates take them.
+class TzunConsultarNFSeComPartes22 : public TzunConsultarNFSeAbrasf {
+ protected:
+  Fragmento MontarTomador(TzunCustomNFSe& nfse) override;
+  Fragmento MontarIntermediarioServico(TzunCustomNFSe& nfse) override;
+};
+
 // "ConsultarNFSeServicoPrestado"
-class TzunConsultarNFSeAbrasf22 : public ComRetorno<TzunConsultarNFSeAbrasf, ExtrairCorpoSoap> {
+class TzunConsultarNFSeAbrasf22 : public ComRetorno<TzunConsultarNFSeComPartes22, ExtrairCorpoSoap> {
  protected:
   struct Filtros22 : Filtros {
     Fragmento prestador;
@@ -78,8 +85,8 @@ class TzunConsultarNFSeAbrasf22 : public ComRetorno<TzunConsultarNFSeAbrasf, Ext
   void RegisterParams() override;
   std::string RetornaArquivoTemplate() override { return "consultarNfseServicoPrestado.xml"; }
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override;
-  Fragmento MontarTomador(TzunCustomNFSe& nfse) override;
-  Fragmento MontarIntermediarioServico(TzunCustomNFSe& nfse) override;
+  // Empty while the component has no CNPJ.
+  virtual Fragmento MontarPrestador(TzunCustomNFSe& nfse);
 
   // The schema wants one period: without either, that of issue runs between the two default dates, unless they are
   // empty.
@@ -90,10 +97,9 @@ class TzunConsultarNFSeAbrasf22 : public ComRetorno<TzunConsultarNFSeAbrasf, Ext
 
 // "ConsultarNfseServicoTomado": its template has one more place, the first, for the consulting party.
 class TzunConsultarNFSeServicoTomado
-    : public ComParametros<TzunConsultarNFSeAbrasf22, "ConsulenteCPFCNPJ", "ConsulenteIM"> {
+    : public ComSoapAction<ComParametros<TzunConsultarNFSeAbrasf22, "ConsulenteCPFCNPJ", "ConsulenteIM">,
+                           "ConsultarServicoTomado"> {
  protected:
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaSoapActionName() override { return "ConsultarServicoTomado"; }
   std::string RetornaArquivoTemplate() override { return "consultarNfseServicoTomado.xml"; }
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override;
 };

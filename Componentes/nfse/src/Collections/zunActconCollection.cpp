@@ -1,12 +1,10 @@
 // The provider "Actcon": ABRASF 2.01, synchronous only. Each municipality has an installation of its own for each
 // environment, whose address is in every namespace and SOAP action.
 
-#include "Collections/zunAbrasf22Collection.h"
+#include "Collections/zunAbrasf21Collection.h"
 
 namespace nfse {
 namespace {
-
-using platform::ReplaceAll;
 
 std::string UriBase(TzunCustomNFSe& nfse, std::string_view rotulo, std::string_view caminho) {
   return fmt::format("http://{}.{}/{}", rotulo, nfse.ConfiguracaoDaCidade("NameSpaceDominio").value_or(""), caminho);
@@ -39,21 +37,25 @@ class NaInstalacao : public Base {
   }
 };
 
-// The batch comes with the namespace of the installed schema, which is one installation's.
-class TzunEnviarLoteRPSActcon
-    : public NaInstalacao<ComServicoSincrono<TzunEnviarLoteRPSAbrasf, "RecepcionarLoteRpsSincrono",
-                                             "servicos#RecepcionarLoteRpsSincrono">,
-                          "nfe"> {
+// A call whose message comes with the namespaces of the installed files, which are one installation's.
+template <class Base>
+class TrocandoNamespaces : public NaInstalacao<Base, "nfe"> {
+ protected:
   std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
     const std::string padrao = UriBase(nfse, nfse.ConfiguracaoDaCidade("NameSpacePadrao").value_or(""), "homologacao");
-    const std::string da_cidade = platform::xml::Escape(UriBase(nfse, Rotulo(nfse), Caminho(nfse)));
-    std::string lote = TratarAcentos(xml, true);
+    const std::string da_cidade = platform::xml::Escape(UriBase(nfse, this->Rotulo(nfse), Caminho(nfse)));
+    std::string mensagem = this->TratarAcentos(xml, true);
     for (const char* arquivo : {"/webservice/nfse.wsdl", "/schema/nfse_v201.xsd"}) {
-      lote = ReplaceAll(lote, padrao + arquivo, da_cidade + arquivo);
+      mensagem = platform::ReplaceAll(mensagem, padrao + arquivo, da_cidade + arquivo);
     }
-    return lote;
+    return mensagem;
   }
 };
+
+using TzunEnviarLoteRPSActcon = TrocandoNamespaces<
+    ComServicoSincrono<TzunEnviarLoteRPSAbrasf, "RecepcionarLoteRpsSincrono", "servicos#RecepcionarLoteRpsSincrono">>;
+using TzunConsultarNFSeServicoTomadoActcon =
+    TrocandoNamespaces<ComSoapAction<TzunConsultarNFSeServicoTomado, "servicos#ConsultarNfseServicoTomado">>;
 
 // Asks for a range of one note.
 class TzunConsultarNFSeActcon : public NaInstalacao<TzunConsultarNFSeAbrasf22, "nfe"> {
@@ -61,8 +63,7 @@ class TzunConsultarNFSeActcon : public NaInstalacao<TzunConsultarNFSeAbrasf22, "
 
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
     const std::string numero = Param("NumeroNFSe");
-    return MontarConsulta(nfse, nfse.CNPJ().empty() ? Fragmento() : MontarPrestadorAbrasf22(nfse), numero, numero,
-                          ParamObrigatorio("Pagina", "1"));
+    return MontarConsulta(nfse, MontarPrestador(nfse), numero, numero, ParamObrigatorio("Pagina", "1"));
   }
 };
 
@@ -85,22 +86,15 @@ class TzunCancelarNFSeActcon : public NaInstalacao<TzunCancelarNFSeAbrasf22> {
   }
 };
 
-// Gives a cancellation's elements their ABRASF names.
-class TzunGerarRegisterXmlNFSeActcon : public TzunGerarRegisterXmlNFSeAbrasf22 {
-  std::string TratarRegisterXml(std::string xml) override {
-    xml = ReplaceAll(xml, "ConfirmacaoCancelamento>", "Confirmacao>");
-    xml = ReplaceAll(xml, "<ConfirmacaoCancelamento ", "<Confirmacao ");
-    return ReplaceAll(ReplaceAll(xml, "<PedidoCancelamento", "<Pedido"), "</PedidoCancelamento>", "</Pedido>");
-  }
-};
-
 class TzunActconCollection : public TzunAbrasf22Collection {
   void RegistrarComandos() override {
     TzunAbrasf22Collection::RegistrarComandos();
     Substituir<TzunEnviarLoteRPSActcon>("EnviarLoteRPS");
-    Substituir<TzunGerarRegisterXmlNFSeActcon>("GerarRegisterXml");
+    Substituir<TzunGerarRegisterXmlNFSeAbrasf21>("GerarRegisterXml");
     Substituir<QuebraDeLinha<"&amp;lt;br /&amp;gt;">>("RetornaStringQuebraDeLinha");
     Substituir<TzunConsultarNFSeActcon>("ConsultarNFSeServicoPrestado");
+    Substituir<TzunConsultarNFSeServicoTomadoActcon>("ConsultarNfseServicoTomado");
+    Substituir<TrocandoNamespaces<TzunConsultarLoteRpsAbrasf22>>("ConsultarLoteRPS");
     Substituir<TzunConsultarNFSePorRpsActcon>("ConsultarNFSePorRPS");
     Substituir<TzunCancelarNFSeActcon>("CancelarNFSe");
     Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, SemEnvioAssincronoSemPonto>>("Enviar_ViaProxy");

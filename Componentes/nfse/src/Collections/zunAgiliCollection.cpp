@@ -1,6 +1,5 @@
 // The provider "Agili": messages after ABRASF 2, posted without SOAP. Each names the municipality's managing unit and
 // carries the issuer's digital key, which is the Extras' "Senha".
-#include "Base/Segredos.h"
 #include "Collections/zunAbrasfCollection.h"
 #include "brunex/zunBrunex.h"
 
@@ -45,11 +44,6 @@ class TzunAgiliItem : public ComSegredos<Base, "ChaveDigital"> {
     };
     return RelancarComo<EzunNFSeComunicationServerErrorException>(
         postar, "Ocorreu um problema durante a comunicação com o Webservice: ");
-  }
-
-  // An answer that repeats the issuer's identification must not bring the key into a log or a stored note.
-  std::string TratarRespostaServidor(TzunCustomNFSe&, const std::string& resposta) override {
-    return MascararSegredos(resposta, this->CamposSecretos());
   }
 };
 

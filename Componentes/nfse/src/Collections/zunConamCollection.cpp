@@ -45,9 +45,11 @@ class TzunEnviarLoteRPSConam : public ComIdentificador<ComLogin<TzunEnviarLoteRP
   }
 };
 
-class TzunConsultarLoteRpsConam : public ComLogin<TzunConsultarLoteRpsAbrasf> {
+template <class Base>
+class PorProtocoloComLogin : public ComLogin<Base> {
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
-    return nfse.PreencherTemplate(RetornaArquivoTemplate(), Param("Protocolo"), MontarLoginConam(Param("Extras"), true));
+    return nfse.PreencherTemplate(this->RetornaArquivoTemplate(), this->Param("Protocolo"),
+                                  MontarLoginConam(this->Param("Extras"), true));
   }
 };
 
@@ -88,7 +90,9 @@ class TzunConsultarLote_ProxyNFSeConam : public ComCodigoErroEm<TzunConsultarLot
 
 class TzunCancelarNota_ProxyNFSeConam : public TzunCancelarNota_ProxyNFSeAbrasf {
   std::string ComandoMensagemErro() override { return "//Description"; }
-  bool VerificarCancelamento(TzunCustomNFSe&, const TzunXPath& mensagem) override { return Retorno(mensagem) == "true"; }
+  bool VerificarCancelamento(TzunCustomNFSe&, const TzunXPath& mensagem) override {
+    return Retorno(mensagem) == "true";
+  }
   bool VerificarErro(const TzunXPath& mensagem) override { return Retorno(mensagem) == "false"; }
 
   void PreencherParametrosCancelamento(TzunCustomNFSe&, TzunParams& parametros) override {
@@ -119,11 +123,15 @@ class TzunConamCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
     Substituir<TzunEnviarLoteRPSConam>("EnviarLoteRPS");
-    Substituir<TzunConsultarLoteRpsConam>("ConsultarLoteRPS");
+    Substituir<PorProtocoloComLogin<TzunConsultarSituacaoLoteRpsAbrasf>>("ConsultarSituacaoLoteRPS");
+    Substituir<PorProtocoloComLogin<TzunConsultarLoteRpsAbrasf>>("ConsultarLoteRPS");
+    Substituir<Recusa<TzunConsultarNFSeAbrasf>>("ConsultarNFSe");
+    Substituir<Recusa<TzunConsultarNFSePorRpsAbrasf>>("ConsultarNFSePorRPS");
     Substituir<TzunCancelarNFSeConam>("CancelarNFSe");
     Substituir<QuebraDeLinha<R"(\\)">>("RetornaStringQuebraDeLinha");
     Substituir<TzunGerarRegisterXmlNFSeConam>("GerarRegisterXml");
     Substituir<TzunGerarXMLPorTX2_ProxyNFSeConam>("GerarXMLPorTX2_ViaProxy");
+    Substituir<ComParametros<SemAssinatura, "NumeroLote">>("AssinarXML");
     Substituir<SemAssinatura>("AssinarXML_ViaProxy");
     Substituir<TzunEnviar_ProxyNFSeConam>("Enviar_ViaProxy");
     Substituir<Recusa<TzunEnviarSincrono_ProxyNFSeAbrasf, UseEnvioAssincronoConam>>("EnviarSincrono_ViaProxy");

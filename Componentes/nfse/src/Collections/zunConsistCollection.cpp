@@ -111,6 +111,10 @@ class TzunConsistCollection : public TzunAbrasf22Collection {
     Substituir<ComNotaEmXml<TzunEnviarLoteRPSAbrasf22>>("EnviarLoteRPS");
     Adicionar<TzunValidarNFSeConsist>("ValidarNFSe");
     Adicionar<TzunConsultarNFSeConsist>("ConsultarNFSe");
+    Substituir<Recusa<TzunConsultarLoteRpsAbrasf22>>("ConsultarLoteRPS");
+    Substituir<Recusa<TzunConsultarNFSePorRpsAbrasf22>>("ConsultarNFSePorRPS");
+    Substituir<Recusa<TzunConsultarNFSeAbrasf22>>("ConsultarNFSeServicoPrestado");
+    Substituir<Recusa<TzunConsultarNFSeServicoTomado>>("ConsultarNfseServicoTomado");
     Substituir<TzunCancelarNFSeConsist>("CancelarNFSe");
     Adicionar<TzunObterLinkImpressaoConsist>("ObterLinkImpressaoNfse");
     Substituir<Recusa<TzunGerarRegisterXmlNFSeAbrasf22, SemImpressao>>("GerarRegisterXml");

@@ -89,6 +89,7 @@ class TzunElCollection : public TzunAbrasf22Collection {
     Substituir<PorNumeroDoProtocolo<TzunConsultarLoteRpsAbrasf22>>("ConsultarLoteRPS");
     Substituir<TzunConsultarNFSePorRpsEl>("ConsultarNFSePorRPS");
     Substituir<TzunConsultarNFSeEl>("ConsultarNFSeServicoPrestado");
+    Substituir<Recusa<TzunConsultarNFSeServicoTomado>>("ConsultarNfseServicoTomado");
     Substituir<TzunCancelarNFSeEl>("CancelarNFSe");
     Substituir<TzunGerarRegisterXmlNFSeEl>("GerarRegisterXml");
     Substituir<TzunEnviar_ProxyNFSeEl>("Enviar_ViaProxy");

@@ -68,6 +68,12 @@ class TzunGovBR20Collection : public TzunAbrasf22Collection {
     Substituir<TzunEnviarLoteRPSGovBR20>("EnviarLoteRPS");
     Substituir<TzunCancelarNFSeGovBR20>("CancelarNFSe");
     Adicionar<TzunConsultarNFSeGovBR20>("ConsultarNFSe");
+    Substituir<
+        ComSoapAction<TzunConsultarNFSeAbrasf22, "http://tempuri.org/INFSEConsultas/ConsultarNfseServicoPrestado">>(
+        "ConsultarNFSeServicoPrestado");
+    Substituir<
+        ComSoapAction<TzunConsultarNFSeServicoTomado, "http://tempuri.org/INFSEConsultas/ConsultarNfseServicoTomado">>(
+        "ConsultarNfseServicoTomado");
     Substituir<QuebraDeLinha<"&#xD;">>("RetornaStringQuebraDeLinha");
     Substituir<TzunAssinarXMLGovBR20>("AssinarXML_ViaProxy");
     Substituir<TzunGerarXMLPorTX2_ProxyNFSeGovBR20>("GerarXMLPorTX2_ViaProxy");

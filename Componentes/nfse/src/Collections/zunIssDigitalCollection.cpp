@@ -22,7 +22,7 @@ class ChamadaComSenha : public ComSegredos<ComParametrosDeSenha<Base>, "FraseSec
     return nfse.PreencherTemplate("FraseSecreta.xml", frase.empty() ? this->Param("Login") : frase);
   }
 
-  Fragmento MontarPrestador(TzunCustomNFSe& nfse) {
+  Fragmento PrestadorComSenha(TzunCustomNFSe& nfse) {
     if (nfse.CNPJ().empty()) return {};
     return SemInscricaoVazia(nfse.PreencherTemplate("Prestador.xml", MontarCnpjCpf(nfse, nfse.CNPJ()),
                                                     nfse.InscricaoMunicipal(), MontarSenha(nfse), MontarFrase(nfse)));
@@ -49,15 +49,19 @@ class TzunEnviarLoteRPSIssDigital
 
 class TzunConsultarLoteRpsIssDigital : public ChamadaComSenha<TzunConsultarLoteRpsAbrasf22> {
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
-    return nfse.PreencherTemplate(RetornaArquivoTemplate(), MontarPrestador(nfse), Param("Protocolo"));
+    return nfse.PreencherTemplate(RetornaArquivoTemplate(), PrestadorComSenha(nfse), Param("Protocolo"));
   }
 };
 
 class TzunConsultarNFSePorRpsIssDigital : public ChamadaComSenha<TzunConsultarNFSePorRpsAbrasf22> {
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
     return nfse.PreencherTemplate(RetornaArquivoTemplate(), Param("NumeroRPS"), Param("SerieRPS"), Param("TipoRPS"),
-                                  MontarPrestador(nfse));
+                                  PrestadorComSenha(nfse));
   }
+};
+
+class TzunConsultarNFSeIssDigital : public ChamadaComSenha<TzunConsultarNFSeAbrasf22> {
+  Fragmento MontarPrestador(TzunCustomNFSe& nfse) override { return PrestadorComSenha(nfse); }
 };
 
 // Test notes are numbered with a "T" in front.
@@ -102,6 +106,9 @@ class TzunIssDigitalCollection : public TzunAbrasf22Collection {
     Substituir<TzunEnviarLoteRPSIssDigital>("EnviarLoteRPS");
     Substituir<TzunConsultarLoteRpsIssDigital>("ConsultarLoteRPS");
     Substituir<TzunConsultarNFSePorRpsIssDigital>("ConsultarNFSePorRPS");
+    Substituir<TzunConsultarNFSeIssDigital>("ConsultarNFSeServicoPrestado");
+    // Its message does not name the issuer, and so has no place for the password.
+    Substituir<Recusa<TzunConsultarNFSeServicoTomado>>("ConsultarNfseServicoTomado");
     Substituir<TzunCancelarNFSeIssDigital>("CancelarNFSe");
     Substituir<QuebraDeLinha<"|?|">>("RetornaStringQuebraDeLinha");
     Substituir<ProxyComSenha<TzunEnviar_ProxyNFSeAbrasf22>>("Enviar_ViaProxy");

@@ -24,7 +24,8 @@ std::string Campo(std::string_view nome, const std::string& valor) {
   return Preencher("%s", valor);
 }
 
-class TzunGerarXMLPorTX2_ProxyNFSeMakerPlanet : public TzunGerarXMLPorTX2_ProxyNFSeAbrasf {
+template <class Base>
+class GeraTexto : public Base {
   std::string GerarXml(TzunNFSeDataSet& dados) override {
     const TzunXsdClientDatasetHandler& rps = dados.ObterDataset("Nome");
     if (rps.RecordCount() != 1) {
@@ -38,6 +39,13 @@ class TzunGerarXMLPorTX2_ProxyNFSeMakerPlanet : public TzunGerarXMLPorTX2_ProxyN
   }
 
   std::string TratarXmlGerado(TzunCustomNFSe&, const std::string& xml) override { return CompactarXml(xml); }
+};
+
+// There is nothing to sign, so the text is only wrapped.
+class TzunAssinarXMLMakerPlanet : public TzunAssinarXMLAbrasf {
+  void Execute(TzunCustomNFSe& nfse) override {
+    DefinirResponse(MontarXmlComTemplate(nfse, Param("XML"), "RecepcionarLoteRps.xml"));
+  }
 };
 
 // The generated text leaves the places of the credentials empty.
@@ -136,10 +144,12 @@ class TzunObterLinkImpressaoMakerPlanet : public TzunObterLinkImpressao {
 class TzunMakerPlanetCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
+    Substituir<GeraTexto<TzunGerarXMLPorTX2_Abrasf>>("GerarXMLPorTX2");
+    Substituir<TzunAssinarXMLMakerPlanet>("AssinarXML");
     Substituir<TzunEnviarLoteRPSMakerPlanet>("EnviarLoteRPS");
     Substituir<TzunCancelarNFSeMakerPlanet>("CancelarNFSe");
     Substituir<Recusa<TzunGerarRegisterXmlNFSeAbrasf, SemImpressao>>("GerarRegisterXml");
-    Substituir<TzunGerarXMLPorTX2_ProxyNFSeMakerPlanet>("GerarXMLPorTX2_ViaProxy");
+    Substituir<GeraTexto<TzunGerarXMLPorTX2_ProxyNFSeAbrasf>>("GerarXMLPorTX2_ViaProxy");
     Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, UseEnvioSincrono>>("Enviar_ViaProxy");
     Substituir<TzunEnviarSincrono_ProxyNFSeMakerPlanet>("EnviarSincrono_ViaProxy");
     Substituir<SemAssinatura>("AssinarXML_ViaProxy");

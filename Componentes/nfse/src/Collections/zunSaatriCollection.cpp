@@ -6,9 +6,8 @@ namespace nfse {
 namespace {
 
 // Filters by number, period of issue and taker only.
-class TzunConsultarNFSeSaatri : public ComLoginNoEnvelope<TzunConsultarNFSeAbrasf22> {
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaSoapActionName() override { return "ConsultarNfseServicoPrestado"; }
+class TzunConsultarNFSeSaatri
+    : public ComSoapAction<ComLoginNoEnvelope<TzunConsultarNFSeAbrasf22>, "ConsultarNfseServicoPrestado"> {
   std::string DataInicialPadrao() override { return "2014-01-01"; }
   std::string DataFinalPadrao() override { return platform::DateTime::Now().IsoDate(); }
 

@@ -17,6 +17,7 @@ class TzunSemfazOnlineCollection : public TzunAbrasfCollection {
     Substituir<TzunAssinarXMLAbrasf22>("AssinarXML");
     Substituir<TzunEnviarLoteRPSAbrasf21>("EnviarLoteRPS");
     Substituir<TzunConsultarLoteRpsAbrasf22>("ConsultarLoteRPS");
+    Substituir<TzunConsultarNFSeComPartes22>("ConsultarNFSe");
     Adicionar<TzunConsultarNFSeAbrasf22>("ConsultarNFSeServicoPrestado");
     Substituir<TzunConsultarNFSePorRpsAbrasf22>("ConsultarNFSePorRPS");
     Substituir<TzunGerarRegisterXmlNFSeAbrasf22>("GerarRegisterXml");

@@ -8,6 +8,14 @@ namespace {
 using SemConsultaEmHomologacao =
     Motivo<EzunNFSeOperacaoIndisponivelException, "Consulta de Lote não disponível no ambiente de homologação.">;
 
+// The generated XML is the whole batch already, so it is only wrapped.
+class TzunAssinarXMLSistemas4R : public TzunAssinarXMLAbrasf {
+  void Execute(TzunCustomNFSe& nfse) override {
+    const std::string lote = SemDeclaracaoXml(nfse.ValidarXmlEnviar(Param("XML")));
+    DefinirResponse(MontarXmlComTemplate(nfse, lote, "RecepcionarLoteRps.xml"));
+  }
+};
+
 class TzunCancelarNFSeSistemas4R : public TzunCancelarNFSeAbrasf {
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
     const std::string municipio = CodigoIBGECidade(nfse);
@@ -27,6 +35,7 @@ class TzunSistemas4RCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
     Substituir<SoGeraSincrono<TzunGerarXMLPorTX2_ProxyNFSeAbrasf, "Sistemas4R">>("GerarXMLPorTX2_ViaProxy");
+    Substituir<TzunAssinarXMLSistemas4R>("AssinarXML");
     Substituir<TzunCancelarNFSeSistemas4R>("CancelarNFSe");
     Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, SemEnvioAssincronoSemPonto>>("Enviar_ViaProxy");
     Substituir<QuebraDeLinha<"\r\n">>("RetornaStringQuebraDeLinha");

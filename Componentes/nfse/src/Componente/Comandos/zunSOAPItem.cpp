@@ -41,9 +41,10 @@ void TzunSOAPItem::ProcessarEnvio(TzunCustomNFSe& nfse, const std::string& requi
     nfse.GravarLog(MascararRequisicao(corrigida), RetornaPrefixoLog() + "envio", id);
     arquivo_log_envio_ = nfse.UltimoArquivoLog();
 
-    const std::string resposta = TratarRespostaServidor(nfse, EnviarRequisicao(nfse, corrigida));
+    std::string resposta = TratarRespostaServidor(nfse, EnviarRequisicao(nfse, corrigida));
+    if (const auto campos = CamposSecretos(); !campos.empty()) resposta = MascararSegredos(resposta, campos);
     try {
-      nfse.GravarLog(MascararSegredos(resposta, CamposSecretos()), RetornaPrefixoLog() + "resposta", id);
+      nfse.GravarLog(resposta, RetornaPrefixoLog() + "resposta", id);
       arquivo_log_resposta_ = nfse.UltimoArquivoLog();
     } catch (const EzunLogException& erro) {
       // The municipality has acted on the request: a full disk must not cost the caller its answer.

@@ -25,8 +25,8 @@ class TzunSOAPItem : public TzunXMLItem {
   // The full paths of the last request log and answer log.
   const std::string& ArquivoLogEnvio() const { return arquivo_log_envio_; }
   const std::string& ArquivoLogResposta() const { return arquivo_log_resposta_; }
-  // The elements and attributes that are masked in both logs, as an answer may repeat the request. "Senha", "Password"
-  // and "Token" are masked in every log anyway.
+  // The elements and attributes that are masked in the request's log and in the answer itself, which may repeat them
+  // and is shown and stored. "Senha", "Password" and "Token" are masked with them, and in every log anyway.
   virtual std::vector<std::string> CamposSecretos() { return {}; }
 
  protected:
