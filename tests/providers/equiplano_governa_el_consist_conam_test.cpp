@@ -87,6 +87,7 @@ TEST(Equiplano, SignsEachRequestWithItsDefaultsAndItsOwnMunicipalityCode) {
   const std::string protocol = rig.Send();
   rig.Run("ConsultarSituacaoLoteRps", {{"Protocolo", protocol}});
   ExpectSent(rig, {{"cdMunicipio", "136"}, {"cnpj", kCnpj}, {"nrLoteRps", protocol}});
+  EXPECT_THAT(rig.Run("ConsultarLoteRPS", {{"Protocolo", protocol}}), HasSubstr("7002"));
   rig.proxy.ConsultarNFSePorRPS("2", "NF", "9", "");
   ExpectSent(rig, {{"nrRps", "2"}, {"nrEmissorRps", "1"}});
   rig.proxy.CancelarNota("7002", "");
@@ -97,8 +98,11 @@ TEST(Equiplano, SignsEachRequestWithItsDefaultsAndItsOwnMunicipalityCode) {
   EXPECT_THAT(rig.Service().Last().message, Not(HasSubstr("periodoEmissao")));
   rig.Run("ConsultarNFSe", {{"DtFinal", "2024-03-31"}});
   ExpectSent(rig, {{"dtInicial", "2024-03-01"}, {"dtFinal", "2024-03-31"}});
-  EXPECT_THAT([&] { rig.Run("ConsultarNFSe", {{"NumeroNfse", "7001"}}); },
-              Raises<nfse::EzunNFSeCollectionException>("por NFSe e por período"));
+  EXPECT_THAT(
+      [&] {
+        rig.Run("ConsultarNFSe", {{"NumeroNfse", "7001"}});
+      },
+      Raises<nfse::EzunNFSeCollectionException>("por NFSe e por período"));
   EXPECT_EQ(ValueAt(rig.proxy.ConsultarNota("7001", ""), "nrNfse"), "7001");
   EXPECT_THAT(rig.Service().Faults(), IsEmpty());
 }
@@ -112,7 +116,9 @@ TEST(Equiplano, RefusesAMunicipalityWithoutACode) {
 TEST(Equiplano, PrefixesTheRootBeforeSigningAndKeysEachSendByItsOwnIssuer) {
   Rig rig("EQUIPLANO");
   const std::string batch = rig.Generate();
-  const auto numbered = [&](const std::string& tens) { return rig.Sign(ReplaceAll(batch, "<nrRps>", "<nrRps>" + tens)); };
+  const auto numbered = [&](const std::string& tens) {
+    return rig.Sign(ReplaceAll(batch, "<nrRps>", "<nrRps>" + tens));
+  };
   rig.Send(rig.Sign(ReplaceAll(ReplaceAll(batch, "es:enviar", "enviar"), "xmlns:es", "xmlns")));
   EXPECT_THAT(rig.Service().Last().message, StartsWith("<es:enviarLoteRpsEnvio xmlns:es="));
   rig.Run("EnviarLoteRPS", {{"XML", numbered("1")}, {"CNPJPrestador", "99"}});
@@ -126,8 +132,8 @@ TEST(Equiplano, CompletesAPrintedRpsAndReadsCommonFields) {
   Rig rig("EQUIPLANO");
   const std::string batch = rig.Generate();
   rig.nfse.SetAmbiente(nfse::akHomologacao);
-  EXPECT_EQ(nfse::ContarOcorrencias("</prestador><tpAmbiente>1</tpAmbiente></rps>", Register(rig, nfse::printRPS, batch)),
-            2);
+  EXPECT_EQ(
+      nfse::ContarOcorrencias("</prestador><tpAmbiente>1</tpAmbiente></rps>", Register(rig, nfse::printRPS, batch)), 2);
   const std::string note = "<nfse><nrNfse>9</nrNfse><nrRps>2</nrRps></nfse>";
   EXPECT_THAT([&] { Register(rig, nfse::printNFSe, note, ReplaceAll(batch, "prestador", "outro")); },
               Raises<nfse::EzunNFSeImpressaoException>("o nó prestador"));

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "Componente/Impressao/NfsePrint.h"
 #include "tests/providers/rig/rig.h"
 #include "tests/support/raises.h"
 
@@ -56,14 +55,20 @@ TEST(SingleNoteProviders, NothingIsPostedWithoutItsExtras) {
   }
 }
 
-TEST(SingleNoteProviders, AnRpsPrintsFromTheGeneratedXml) {
-  for (const char* provider : kProviders) {
-    SCOPED_TRACE(provider);
+TEST(SingleNoteProviders, InheritedConsultationsHaveTheirTemplates) {
+  const struct {
+    const char* provider;
+    const char* alias;
+    const char* parameter;
+  } cases[] = {{"IPM", "ConsultarSituacaoLoteRPS", "Protocolo"},
+               {"Agili", "ConsultarSituacaoLoteRPS", "Protocolo"},
+               {"Agili", "ConsultarLoteRPS", "Protocolo"},
+               {"Agili", "ConsultarNFSePorRPS", "NumeroRPS"}};
+  for (const auto& [provider, alias, parameter] : cases) {
     Rig rig(provider);
-    rig.nfse.ConfiguracoesImpressao().ModoImpressao = nfse::printRPS;
-    rig.nfse.Impressao().CarregarXml(rig.Generate());
-    EXPECT_EQ(rig.nfse.Impressao().Campo("RazaoSocialTomador").AsString(), "Padaria Pão & Açaí Ltda");
-    EXPECT_EQ(rig.nfse.Impressao().Campo("CpfCnpjPrestador").AsString(), kCnpj);
+    rig.Service().ReplyNext({.body = "<Nada/>"});
+    rig.Run(alias, {{parameter, "4321"}});
+    EXPECT_THAT(rig.Service().Last().http.body, HasSubstr(">4321<")) << provider << ' ' << alias;
   }
 }
 

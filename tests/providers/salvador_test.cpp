@@ -1,6 +1,7 @@
 // What Salvador offers by alias only: the complementary send and the consultations around it.
 #include <gmock/gmock.h>
 
+#include "Componente/Impressao/NfsePrint.h"
 #include "tests/providers/rig/rig.h"
 #include "tests/support/raises.h"
 
@@ -116,6 +117,11 @@ TEST_F(Salvador, EachPrintRecordGetsItsOwnRpsAndComplement) {
   EXPECT_EQ(ValueAt(records, "=count(/*/*[2]/RpsComplementar/* | /*/*[2]/NfseComplementar)"), "0");
   EXPECT_EQ(ValueAt(records, "=/*/*[3]/RpsComplementar//NomeObra"), "Edificio Itapua");
   EXPECT_EQ(ValueAt(records, "=/*/*[3]/NfseComplementar//NomeObra"), "Registrada");
+  nfse::TzunNfsePrint& print = rig_.nfse.Impressao();
+  print.CarregarXml(answer);
+  EXPECT_EQ(print.Campo("NomeObra").AsString(), "");
+  EXPECT_EQ(ValueAt(print.UltimoXmlDeDados(), "=concat((//NomeObra)[3], ' ', (//DeducaoMaterial)[3])"),
+            "Registrada 2000.00");
 
   EXPECT_THAT(rig_.Run("GerarRegisterXml", {{"XML", ReplaceAll(answer, kComplement, "")}}),
               Not(HasSubstr("Complementar")));

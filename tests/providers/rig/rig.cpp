@@ -23,12 +23,14 @@ Rig::~Rig() {
   }
 }
 
-std::string Rig::Generate() {
+std::string Rig::Generate() { return Generate(ExampleOf(row)); }
+
+std::string Rig::Generate(const std::string& tx2) {
   const std::string extras = row.synchronous ? "EnvioSincrono=true" : "";
-  if (nfse.PossuiComando("GerarXMLPorTX2_ViaProxy")) return proxy.GerarXMLPorTX2(ExampleOf(row), extras);
+  if (nfse.PossuiComando("GerarXMLPorTX2_ViaProxy")) return proxy.GerarXMLPorTX2(tx2, extras);
   nfse::TzunParams& parameters = nfse.ObterComando("GerarXMLPorTX2").Parametros();
   if (parameters.Existe("Extras")) parameters.DefinirValor("Extras", extras);
-  return nfse.GerarXMLPorTX2(ExampleOf(row));
+  return nfse.GerarXMLPorTX2(tx2);
 }
 
 // As the send window does, this puts the batch's number before the Extras.

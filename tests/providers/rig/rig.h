@@ -25,8 +25,9 @@ class Rig : public Host {
   explicit Rig(Journey journey);
   ~Rig();
 
-  // The row's example batch as XML, and that signed.
+  // The row's example batch, or another TX2 file, as XML; and that signed.
   std::string Generate();
+  std::string Generate(const std::string& tx2);
   std::string Sign() { return Sign(Generate()); }
   std::string Sign(const std::string& xml);
   // Sends a signed batch, synchronously when the row says so, and returns the proxy's result.

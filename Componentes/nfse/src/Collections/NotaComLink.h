@@ -48,16 +48,6 @@ class TzunEnviarSincronoComLink : public ComCodigoErroEm<TzunEnviarSincrono_Prox
   std::string ComandoNumeroNfse() override { return std::string(kSucesso); }
 };
 
-// As ComExtrasObrigatorios, for Extras that may be absent.
-template <class Base, TextoFixo... kNomes>
-class ComExtrasOpcionais : public Base {
- protected:
-  void PrepararComando(TzunCustomNFSe& nfse, TzunCollectionItem& comando) override {
-    Base::PrepararComando(nfse, comando);
-    this->CopiarExtras(comando, {kNomes...});
-  }
-};
-
 // "CancelarNota_ViaProxy"
 class TzunCancelarNotaComLink : public TzunCancelarNota_ProxyNFSeAbrasf {
  protected:

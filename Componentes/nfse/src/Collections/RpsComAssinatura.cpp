@@ -61,13 +61,6 @@ std::string TzunEnviarRpsComAssinatura::ChaveDoRps(Node rps) {
   return chave;
 }
 
-void TzunGerarRegisterXmlRpsComAssinatura::Execute(TzunCustomNFSe& nfse) {
-  TzunGerarRegisterXmlNFSeAbrasf::Execute(nfse);
-  const TzunXPath impressao(ResponseIntacta());
-  for (const Node registro : impressao.NoRaiz().Elements()) registro.AppendElement("CNPJEmitente", nfse.CNPJ());
-  DefinirResponse(impressao.ObterXml());
-}
-
 std::string TzunGerarRegisterXmlRpsComAssinatura::ValorDaNota(Node nota, std::string_view elemento) {
   if (nota.Descendant(elemento)) return ValorDe(nota, elemento);
   throw EzunNFSeImpressaoException("Não foi possível encontrar o nó \"{}\" na NFSe", elemento);

@@ -60,11 +60,8 @@ class TzunConsultarLotePorSucesso : public TzunConsultarLote_ProxyNFSeAbrasf {
   std::string ComandoCodigoErro() override { return "//Cabecalho/Sucesso[. = 'false']"; }
 };
 
-// "GerarRegisterXml". Each record also gets the component's CNPJ as CNPJEmitente, since an RPS does not name it.
-class TzunGerarRegisterXmlRpsComAssinatura : public TzunGerarRegisterXmlNFSeAbrasf {
- public:
-  void Execute(TzunCustomNFSe& nfse) override;
-
+// "GerarRegisterXml"
+class TzunGerarRegisterXmlRpsComAssinatura : public ComEmitente<TzunGerarRegisterXmlNFSeAbrasf> {
  protected:
   std::string ComandoNodeRps() override { return "//RPS"; }
   std::string ComandoLocalizarRps() override { return ComandoNodeRps(); }

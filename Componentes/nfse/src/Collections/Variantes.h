@@ -117,6 +117,34 @@ class SemAssinatura : public TzunAssinar_ProxyNFSeAbrasf {
   void Execute(TzunCustomNFSe&) override { DefinirResponse(Param("XML")); }
 };
 
+// "AssinarXML_ViaProxy" that leaves the work to "AssinarXML", naming the batch's root in its "ElementoXML".
+template <TextoFixo kRaiz>
+class PorAssinarXML : public TzunAssinar_ProxyNFSeAbrasf {
+ public:
+  void Execute(TzunCustomNFSe& nfse) override {
+    TzunCollectionItem& assinar = nfse.ObterComando("AssinarXML");
+    assinar.Executar(nfse, {{"XML", ParamObrigatorio("XML")}, {"ElementoXML", kRaiz}});
+    DefinirResponse(assinar.ResponseIntacta());
+  }
+};
+
+// "GerarRegisterXml" of a model whose RPS or notes do not name their issuer: each record also gets the component's
+// numbers, as Emitente/Cnpj and Emitente/InscricaoMunicipal.
+template <class Base>
+class ComEmitente : public Base {
+ public:
+  void Execute(TzunCustomNFSe& nfse) override {
+    Base::Execute(nfse);
+    const TzunXPath impressao(this->ResponseIntacta());
+    for (const Node registro : impressao.NoRaiz().Elements()) {
+      const Node emitente = registro.AppendElement("Emitente");
+      emitente.AppendElement("Cnpj", nfse.CNPJ());
+      emitente.AppendElement("InscricaoMunicipal", nfse.InscricaoMunicipal());
+    }
+    this->DefinirResponse(impressao.ObterXml());
+  }
+};
+
 // "RetornaChave" of a provider whose key is the note's number, "_" and the value of a second parameter.
 template <TextoFixo kParametro = "CodigoCancelamento">
 class ChaveComposta : public ComParametros<TzunRetornaChaveAbrasf, kParametro> {
@@ -233,6 +261,16 @@ class ComExtrasObrigatorios : public Base {
   void PrepararComando(TzunCustomNFSe& nfse, TzunCollectionItem& comando) override {
     Base::PrepararComando(nfse, comando);
     (comando.Parametros().DefinirValor(kNomes, this->ExtraObrigatorio(kNomes)), ...);
+  }
+};
+
+// The same, for Extras that may be absent.
+template <class Base, TextoFixo... kNomes>
+class ComExtrasOpcionais : public Base {
+ protected:
+  void PrepararComando(TzunCustomNFSe& nfse, TzunCollectionItem& comando) override {
+    Base::PrepararComando(nfse, comando);
+    this->CopiarExtras(comando, {kNomes...});
   }
 };
 

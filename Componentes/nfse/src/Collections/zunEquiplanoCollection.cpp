@@ -8,28 +8,27 @@ namespace nfse {
 namespace {
 
 std::string EquiplanoCityCode(const TzunCustomNFSe& nfse) {
-  static const std::map<std::string_view, int, platform::LessIgnoreCase> kCodigos = {
-      {"BalsaNovaPR", 23},
-      {"CafelandiaPR", 57},
-      {"CandoiPR", 7},
-      {"CapanemaPR", 50},
-      {"CapitaoLeonidasMarquesPR", 866},
-      {"CarambeiPR", 141},
-      {"DoisVizinhosPR", 68},
-      {"FranciscoBeltrao", 35},
-      {"GuaratubaPR", 9},
-      {"IbaitiPR", 3},
-      {"IbiporaPR", 332},
-      {"ImbituvaPR", 52},
-      {"IvaiPR", 20},
-      {"LaranjeirasdoSulPR", 53},
-      {"MissalPR", 12},
-      {"PranchitaPR", 47},
-      {"PrudentopolisPR", 28},
-      {"RioAzulPR", 19},
-      {"SantoAntoniodoSudoestePR", 58},
-      {"SengesPR", 61},
-      {"Toledo", 136}};
+  static const std::map<std::string_view, int, platform::LessIgnoreCase> kCodigos = {{"BalsaNovaPR", 23},
+                                                                                     {"CafelandiaPR", 57},
+                                                                                     {"CandoiPR", 7},
+                                                                                     {"CapanemaPR", 50},
+                                                                                     {"CapitaoLeonidasMarquesPR", 866},
+                                                                                     {"CarambeiPR", 141},
+                                                                                     {"DoisVizinhosPR", 68},
+                                                                                     {"FranciscoBeltrao", 35},
+                                                                                     {"GuaratubaPR", 9},
+                                                                                     {"IbaitiPR", 3},
+                                                                                     {"IbiporaPR", 332},
+                                                                                     {"ImbituvaPR", 52},
+                                                                                     {"IvaiPR", 20},
+                                                                                     {"LaranjeirasdoSulPR", 53},
+                                                                                     {"MissalPR", 12},
+                                                                                     {"PranchitaPR", 47},
+                                                                                     {"PrudentopolisPR", 28},
+                                                                                     {"RioAzulPR", 19},
+                                                                                     {"SantoAntoniodoSudoestePR", 58},
+                                                                                     {"SengesPR", 61},
+                                                                                     {"Toledo", 136}};
   const auto codigo = kCodigos.find(nfse.Cidade());
   if (codigo == kCodigos.end()) throw EzunNFSeCollectionException("Cidade EQUIPLANO não suportada");
   return std::to_string(codigo->second);
@@ -78,15 +77,6 @@ class TzunAssinarXMLEquiplano : public TzunAssinarXML {
       AssinarRpsELote(lote, nfse);
       DefinirResponse(std::move(lote));
     });
-  }
-};
-
-class TzunAssinar_ProxyNFSeEquiplano : public TzunAssinar_ProxyNFSeAbrasf {
-  void Execute(TzunCustomNFSe& nfse) override {
-    nfse.ObterComando("AssinarXML")
-        .Parametros()
-        .DefinirValores({{"XML", ParamObrigatorio("XML")}, {"ElementoXML", "enviarLoteRpsEnvio"}});
-    DefinirResponse(nfse.ExecutarComando("AssinarXML"));
   }
 };
 
@@ -171,8 +161,8 @@ class TzunConsultaLoteEquiplano
 
 constexpr std::string_view kEmissorPadrao = "1";
 
-class TzunConsultaNfsePorRpsEquiplano
-    : public TzunBaseEquiplanoItem<"esConsultarNfsePorRps", "ConsultarNfsePorRps.xml", "consultar_nfse_rps_", "//nrRps"> {
+class TzunConsultaNfsePorRpsEquiplano : public TzunBaseEquiplanoItem<"esConsultarNfsePorRps", "ConsultarNfsePorRps.xml",
+                                                                     "consultar_nfse_rps_", "//nrRps"> {
   void RegisterParams() override { Registrar({"XML", "NumeroNfse", "NumeroRPS", "NrEmissorRps"}); }
   Fragmento MontarPedido(TzunCustomNFSe& nfse) override {
     const std::string numero = ParamObrigatorio("NumeroRPS");
@@ -192,12 +182,22 @@ class TzunCancelaNfseEquiplano
   }
 };
 
-class TzunConsultarSituacaoLoteRpsEquiplano : public TzunConsultarSituacaoLoteRpsAbrasf {
+// An ABRASF consultation by "Protocolo", whose template carries the signed request of `kArquivo`.
+template <class Base, Elemento kRaiz, TextoFixo kArquivo>
+class PorProtocolo : public Base {
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
-    return nfse.PreencherTemplate(RetornaArquivoTemplate(),
-                                  PedidoDoPrestador(nfse, Elemento::kEsConsultarSituacaoLoteRpsEnvio,
-                                                    "PedidoConsultarSituacaoLoteRps.xml", Param("Protocolo")));
+    return nfse.PreencherTemplate(this->RetornaArquivoTemplate(),
+                                  PedidoDoPrestador(nfse, kRaiz, kArquivo, this->Param("Protocolo")));
   }
+};
+
+// Its template's name differs from that of "ConsultaLote" only in case, so the two share the file and the request.
+using TzunConsultarLoteRpsEquiplano =
+    PorProtocolo<TzunConsultarLoteRpsAbrasf, Elemento::kEsConsultarLoteRpsEnvio, "PedidoConsultaLoteRps.xml">;
+
+class TzunConsultarSituacaoLoteRpsEquiplano
+    : public PorProtocolo<TzunConsultarSituacaoLoteRpsAbrasf, Elemento::kEsConsultarSituacaoLoteRpsEnvio,
+                          "PedidoConsultarSituacaoLoteRps.xml"> {
   std::string TratarXmlRetorno(TzunCustomNFSe&, const std::string& resposta) override {
     return platform::ReplaceAll(resposta, "&#xd;", "");
   }
@@ -307,6 +307,7 @@ class TzunEquiplanoCollection : public TzunAbrasfCollection {
     Substituir<TzunAssinarXMLEquiplano>("AssinarXML");
     Substituir<TzunEnvioLoteRpsEquiplano>("EnviarLoteRPS");
     Substituir<TzunConsultarSituacaoLoteRpsEquiplano>("ConsultarSituacaoLoteRps");
+    Substituir<TzunConsultarLoteRpsEquiplano>("ConsultarLoteRPS");
     Adicionar<TzunConsultaLoteEquiplano>("ConsultaLote");
     Substituir<TzunConsultaNfseEquiplano>("ConsultarNFSe");
     Substituir<TzunConsultaNfsePorRpsEquiplano>("ConsultarNFSePorRPS");
@@ -315,7 +316,7 @@ class TzunEquiplanoCollection : public TzunAbrasfCollection {
     Substituir<TzunRetornaCampoComumEquiplano>("RetornaCampoComum");
     Substituir<QuebraDeLinha<"\r\n">>("RetornaStringQuebraDeLinha");
     Substituir<TzunGerarXMLPorTX2Equiplano>("GerarXMLPorTX2_ViaProxy");
-    Substituir<TzunAssinar_ProxyNFSeEquiplano>("AssinarXML_ViaProxy");
+    Substituir<PorAssinarXML<"enviarLoteRpsEnvio">>("AssinarXML_ViaProxy");
     Substituir<ComProtocoloEm<SemPreparo<TzunEnviar_ProxyNFSeAbrasf>, "//nrLote">>("Enviar_ViaProxy");
     Substituir<Recusa<TzunEnviarSincrono_ProxyNFSeAbrasf, SemEnvioSincrono>>("EnviarSincrono_ViaProxy");
     Substituir<TzunConsultarLote_ProxyNFSeEquiplano>("ConsultarLote_ViaProxy");

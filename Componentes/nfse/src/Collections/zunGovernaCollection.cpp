@@ -1,5 +1,5 @@
-// The provider "Governa": a model of its own that issues one RPS for each synchronous call. Nothing is signed: an access
-// key travels in each request.
+// The provider "Governa": a model of its own that issues one RPS for each synchronous call. Nothing is signed: an
+// access key travels in each request.
 #include "Collections/NotaComLink.h"
 #include "Collections/zunAbrasfCollection.h"
 #include "Dados/zunNFSeDataset.h"
@@ -164,7 +164,7 @@ class TzunCancelarNota_ProxyNFSeGoverna : public TzunCancelarNota_ProxyNFSeAbras
 
 // ---- Printing
 
-class TzunGerarRegisterXmlNFSeGoverna : public TzunGerarRegisterXmlNFSeAbrasf {
+class TzunGerarRegisterXmlNFSeGoverna : public ComEmitente<TzunGerarRegisterXmlNFSeAbrasf> {
   std::string ComandoNodeRps() override { return "//tcInfRps"; }
   std::string ComandoNodeNfse() override { return "//tcInfRetConsultaRPS"; }
   std::string ComandoLocalizarRps() override { return ComandoNodeRps(); }
@@ -178,22 +178,11 @@ class TzunGerarRegisterXmlNFSeGoverna : public TzunGerarRegisterXmlNFSeAbrasf {
     return chave;
   }
 
-  void AdicionarRps(std::string& registro, TzunCustomNFSe& nfse, Node nota, const std::string& rps_log_envio) override {
-    TzunGerarRegisterXmlNFSeAbrasf::AdicionarRps(registro, nfse, nota, rps_log_envio);
-    registro += Prestador(nfse);
-  }
-
   // An RPS that is printed alone stands in <Rps> too.
   std::string MontarRegisterXmlRps(TzunCustomNFSe& nfse, const std::string& xml) override {
     const std::string registros = TzunGerarRegisterXmlNFSeAbrasf::MontarRegisterXmlRps(nfse, xml);
     return platform::ReplaceAll(platform::ReplaceAll(registros, "<Registro>", "<Registro><Rps>"), "</Registro>",
-                                "</Rps>" + Prestador(nfse) + "</Registro>");
-  }
-
-  // Neither the RPS nor the note names its issuer, and the page must.
-  static std::string Prestador(TzunCustomNFSe& nfse) {
-    return Preencher("<Prestador><CpfCnpj>%s</CpfCnpj><InscricaoMunicipal>%s</InscricaoMunicipal></Prestador>",
-                     nfse.CNPJ(), nfse.InscricaoMunicipal());
+                                "</Rps></Registro>");
   }
 };
 

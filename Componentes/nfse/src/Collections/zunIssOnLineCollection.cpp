@@ -185,7 +185,7 @@ class TzunCancelarNota_ProxyNFSeIssOnline : public SoComServidor<TzunCancelarNot
   std::string ComandoMensagemErro() override { return ComandoErroCancelamento(); }
 };
 
-class TzunGerarRegisterXmlNFSeIssOnLine : public TzunGerarRegisterXmlNFSeAbrasf {
+class TzunGerarRegisterXmlNFSeIssOnLine : public ComEmitente<TzunGerarRegisterXmlNFSeAbrasf> {
   std::string ConverterQuebrasDeLinha(TzunCustomNFSe& nfse, const std::string& xml) override {
     return TzunGerarRegisterXmlNFSeAbrasf::ConverterQuebrasDeLinha(nfse, TrocarBrPorQuebra(xml));
   }

@@ -113,7 +113,7 @@ class TzunGerarXMLPorTX2_ProxyNFSeOsasco : public TzunGerarXMLPorTX2_ProxyNFSeAb
   std::string ComandoNodeDelimitacao() override { return "//NotaFiscal"; }
 };
 
-class TzunGerarRegisterXmlNFSeOsasco : public TzunGerarRegisterXmlNFSeAbrasf {
+class TzunGerarRegisterXmlNFSeOsasco : public ComEmitente<TzunGerarRegisterXmlNFSeAbrasf> {
   std::string ComandoNodeNfse() override { return "//Numero[not(ancestor::Tomador)]"; }
   std::string ComandoLocalizarNfse() override { return ".."; }
   std::string ComandoNodeRps() override { return "//NotaFiscal"; }
@@ -124,15 +124,6 @@ class TzunGerarRegisterXmlNFSeOsasco : public TzunGerarRegisterXmlNFSeAbrasf {
   ChaveRps ChaveDoRps(Node) override { return {}; }
   ChaveRps ChaveDoPonteiro(TzunCustomNFSe& nfse, Node numero) override {
     return PonteiroDaNota(nfse, platform::Trim(numero.Text()));
-  }
-
-  // Neither the request nor the answer names the issuer.
-  std::string XmlDoRps(TzunCustomNFSe& nfse, Node rps) override {
-    const TzunXPath nota(SemNamespaces(rps));
-    const Node prestador = nota.NoRaiz().AppendElement("Prestador");
-    prestador.AppendElement("Cnpj", nfse.CNPJ());
-    prestador.AppendElement("InscricaoMunicipal", nfse.InscricaoMunicipal());
-    return nota.NoRaiz().Xml();
   }
 };
 

@@ -239,7 +239,7 @@ class TzunRetornaCampoComumSIL : public TzunRetornaCampoComumAbrasf {
   }
 };
 
-class TzunGerarRegisterXmlNFSeSIL : public TzunGerarRegisterXmlNFSeAbrasf {
+class TzunGerarRegisterXmlNFSeSIL : public ComEmitente<TzunGerarRegisterXmlNFSeAbrasf> {
   std::string ComandoNodeRps() override { return "//nfd"; }
   std::string ComandoNodeNfse() override { return "//nfdok"; }
   std::string ComandoLocalizarNfse() override { return "self::*[.//NOTA_FISCAL]"; }

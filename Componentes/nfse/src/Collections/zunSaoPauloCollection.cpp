@@ -67,14 +67,6 @@ class TzunAssinarXMLSaoPaulo : public TzunAssinarXML {
 
 // ---- Proxy commands
 
-class TzunAssinar_ProxyNFSeSaoPaulo : public TzunAssinar_ProxyNFSeAbrasf {
-  void Execute(TzunCustomNFSe& nfse) override {
-    TzunCollectionItem& assinar = nfse.ObterComando("AssinarXML");
-    assinar.Executar(nfse, {{"XML", ParamObrigatorio("XML")}, {"ElementoXML", "PedidoEnvioLoteRPS"}});
-    DefinirResponse(assinar.ResponseIntacta());
-  }
-};
-
 // The test service accepts a batch under the number 0.
 class TzunEnviar_ProxyNFSeSaoPaulo : public TzunEnviar_ProxyNFSeModeloSaoPaulo {
   void Execute(TzunCustomNFSe& nfse) override {
@@ -327,7 +319,7 @@ void TzunSaoPauloCollection::RegistrarComandos() {
   Adicionar<TzunRetornaCampoComumSaoPaulo>("RetornaCampoComum");
   Adicionar<QuebraDeLinha<"|">>("RetornaStringQuebraDeLinha");
   Adicionar<TzunGerarXMLPorTX2SaoPaulo>("GerarXMLPorTX2_ViaProxy");
-  Adicionar<TzunAssinar_ProxyNFSeSaoPaulo>("AssinarXML_ViaProxy");
+  Adicionar<PorAssinarXML<"PedidoEnvioLoteRPS">>("AssinarXML_ViaProxy");
   Adicionar<TzunEnviar_ProxyNFSeSaoPaulo>("Enviar_ViaProxy");
   Adicionar<Recusa<TzunEnviarSincrono_ProxyNFSeAbrasf, SemEnvioSincrono>>("EnviarSincrono_ViaProxy");
   Adicionar<TzunConsultarLote_ProxyNFSeSaoPaulo>("ConsultarLote_ViaProxy");

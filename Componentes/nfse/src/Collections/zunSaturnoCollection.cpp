@@ -1,8 +1,8 @@
 // The provider "Saturno": one "nota" for each call, issued at once, with the password among its values. The service is
 // consulted by month, and prints the notes itself.
 
+#include "Collections/NotaComLink.h"
 #include "Collections/zunAbrasf22Collection.h"
-#include "Componente/Impressao/ObterLinkImpressao.h"
 
 namespace nfse {
 namespace {
@@ -73,19 +73,12 @@ class TzunConsultarNFSeSaturno : public ComSegredos<TzunConsultarNFSeAbrasf, "ch
   }
 };
 
-class TzunConsultarNota_ProxyNFSeSaturno : public ComExtrasObrigatorios<TzunConsultarNota_ProxyNFSeAbrasf, "Senha"> {
-  void PrepararComando(TzunCustomNFSe& nfse, TzunCollectionItem& comando) override {
-    ComExtrasObrigatorios::PrepararComando(nfse, comando);
-    CopiarExtras(comando, {"Ano", "Mes"});
-  }
-};
+using TzunConsultarNota_ProxyNFSeSaturno =
+    ComExtrasOpcionais<ComExtrasObrigatorios<TzunConsultarNota_ProxyNFSeAbrasf, "Senha">, "Ano", "Mes">;
 
-class TzunObterLinkImpressaoSaturno : public TzunObterLinkImpressao {
-  std::string ComandoLinkImpressao() override { return "//url"; }
-  std::string TagLinkImpressao() override { return "url"; }
-
+class TzunObterLinkImpressaoSaturno : public TzunObterLinkEm<"url"> {
   std::string ExtrairLinkImpressao(const std::string& texto) override {
-    return ReplaceAll(TzunObterLinkImpressao::ExtrairLinkImpressao(texto), "&;", "&");
+    return ReplaceAll(TzunObterLinkEm::ExtrairLinkImpressao(texto), "&;", "&");
   }
 };
 
