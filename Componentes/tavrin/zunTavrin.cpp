@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "Base/zunNFSeException.h"
 #include "Componente/Comandos/zunCollectionItem.h"
 #include "Componente/zunNFSe.h"
 #include "Componente/zunProxyNFSe.h"

@@ -17,9 +17,6 @@ class TzunNotaComLinkCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override;
 };
 
-// The XML with the value, escaped, in the first empty element of that name; unchanged without one.
-std::string PreencherElementoVazio(const std::string& xml, std::string_view elemento, std::string_view valor);
-
 // The parameter "NumeroNFSe". Throws EzunNFSeCheckParams unless it is an integer that the service's type holds.
 template <class Inteiro>
 std::string LerNumeroNFSe(const TzunParams& parametros) {
@@ -46,14 +43,6 @@ class TzunEnviarSincronoComLink : public ComCodigoErroEm<TzunEnviarSincrono_Prox
  protected:
   std::string PrepararXmlEnvio(TzunCustomNFSe&, const std::string& xml) override { return platform::Trim(xml); }
   std::string ComandoNumeroNfse() override { return std::string(kSucesso); }
-};
-
-// "CancelarNota_ViaProxy"
-class TzunCancelarNotaComLink : public TzunCancelarNota_ProxyNFSeAbrasf {
- protected:
-  void PreencherParametrosCancelamento(TzunCustomNFSe&, TzunParams& parametros) override {
-    parametros.DefinirValor("NumeroNFSe", ObterNumeroNFSe());
-  }
 };
 
 // "ObterLinkImpressaoNfse": the text of that element, in which the service may leave an "&" unescaped.

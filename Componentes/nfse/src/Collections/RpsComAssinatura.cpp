@@ -4,15 +4,6 @@
 
 namespace nfse {
 
-std::string ComZeros(std::string_view valor, size_t largura) { return PreencherTexto(valor, largura, '0', true); }
-
-std::string ComBrancos(std::string_view valor, size_t largura) { return PreencherTexto(valor, largura, ' ', false); }
-
-std::string SemCaracteres(std::string valor, std::string_view caracteres) {
-  std::erase_if(valor, [&](char c) { return caracteres.find(c) != caracteres.npos; });
-  return valor;
-}
-
 std::string DataCompacta(std::string_view data) { return SemCaracteres(ConverterXsdDateTime(data).IsoDate(), "-"); }
 
 int64_t EmCentavos(std::string_view valor) {

@@ -11,11 +11,8 @@
 
 namespace nfse {
 
-// ---- The pieces of a signature text. None cuts a value that is longer than its width.
+// ---- The pieces of a signature text
 
-std::string ComZeros(std::string_view valor, size_t largura);
-std::string ComBrancos(std::string_view valor, size_t largura);
-std::string SemCaracteres(std::string valor, std::string_view caracteres);
 // yyyyMMdd. Throws as ConverterXsdDateTime() does.
 std::string DataCompacta(std::string_view data);
 // An amount written as 100, 100.5, 100,50 or 1.234,56, rounded to the cent; an empty one is 0. Throws

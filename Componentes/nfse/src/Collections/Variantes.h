@@ -15,6 +15,7 @@
 #include "Base/zunNFSeException.h"
 #include "Collections/Abrasf/Assinatura.h"
 #include "Collections/Abrasf/Campos.h"
+#include "Collections/Abrasf/Geracao.h"
 #include "Collections/Abrasf/Proxy.h"
 #include "Componente/Comandos/zunSOAPItem.h"
 #include "Componente/zunAssinadorKelvarn.h"
@@ -36,15 +37,22 @@ using SemEnvioAssincrono =
     Motivo<EzunNFSeEnvioAssincronoInexistente, "Envio Assíncrono de NFS-e não disponível para este padrão.">;
 using SemEnvioAssincronoSemPonto =
     Motivo<EzunNFSeEnvioAssincronoInexistente, "Envio Assíncrono de NFS-e não disponível para este padrão">;
+using EnvioAssincronoIndisponivel =
+    Motivo<EzunNFSeOperacaoIndisponivelException, "Envio Assíncrono de NFS-e não disponível para este padrão.">;
 using UseEnvioSincrono =
     Motivo<EzunNFSeOperacaoIndisponivelException, "Envio Assíncrono não disponível.\rUse o serviço de Envio Síncrono.">;
 using NaoSuportada = Motivo<EzunNFSeOperacaoIndisponivelException, "Essa operação não é suportada para esta cidade.">;
-using SemValidacaoDeEsquema = Motivo<EzunNFSeOperacaoIndisponivelException,
-                                     "A opção de validar esquema antes do envio não está disponível para esta cidade.">;
 using SemServidoresDeHomologacao = Motivo<EzunNFSeProxyException,
                                           "Não existem servidores de Homologação para esse município.\r\n"
                                           "Para testar a comunicação, utilize as seguintes configurações:\r\n"
                                           "Componente NFSe: Ambiente=1 ou NFSe.Ambiente = akProducao">;
+
+// For a provider without a schema to validate against: refuses while validation before sending is on.
+inline void RecusarValidacaoDeEsquema(const TzunCustomNFSe& nfse) {
+  if (!nfse.ValidarEsquemaAntesEnvio()) return;
+  throw EzunNFSeOperacaoIndisponivelException(
+      "A opção de validar esquema antes do envio não está disponível para esta cidade.");
+}
 
 // Keeps the command's parameters, and only refuses.
 template <class Base, class Porque = NaoSuportada>
@@ -145,6 +153,13 @@ class ComEmitente : public Base {
   }
 };
 
+// "CorrigirXml" that takes the accents out when the component is set to.
+class CorrigeAcentos : public TzunCorrigeXmlAbrasf {
+  std::string Corrigir(TzunCustomNFSe& nfse, const std::string& xml) override {
+    return TratarAcentos(xml, nfse.RemoverAcentos());
+  }
+};
+
 // "RetornaChave" of a provider whose key is the note's number, "_" and the value of a second parameter.
 template <TextoFixo kParametro = "CodigoCancelamento">
 class ChaveComposta : public ComParametros<TzunRetornaChaveAbrasf, kParametro> {
@@ -166,6 +181,13 @@ class ComXmlGerado : public Base {
   }
 };
 
+// A proxy generate command whose RPS, around which the delimiter goes, are at this XPath.
+template <class Base, TextoFixo kComando>
+class ComRpsEm : public Base {
+ protected:
+  std::string ComandoNodeDelimitacao() override { return std::string(kComando); }
+};
+
 // ---- Web-service calls
 
 // The message is signed as a whole; `kRaiz` is its root.
@@ -184,6 +206,16 @@ class ComTemplateExterno : public Base {
   std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
     const std::string_view arquivo = nfse.Ambiente() == akProducao ? std::string_view(kProducao) : kHomologacao;
     return MontarXmlComTemplate(nfse, Base::TratarXmlEnvio(nfse, xml), arquivo);
+  }
+};
+
+// An inner send that validates its "XML" against this schema file first.
+template <class Base, TextoFixo kArquivoXsd>
+class ValidadaCom : public Base {
+ protected:
+  std::string MontarXMLEnvio(TzunCustomNFSe& nfse) override {
+    nfse.ValidarComEsquema(this->Param("XML"), kArquivoXsd);
+    return Base::MontarXMLEnvio(nfse);
   }
 };
 
@@ -216,6 +248,13 @@ class ComSoapAction : public Base {
  protected:
   Operacao OperationKind() override { return Operacao::kPropria; }
   std::string RetornaSoapActionName() override { return std::string(kSoapAction); }
+};
+
+// The same, under another service's name.
+template <class Base, TextoFixo kServico, TextoFixo kSoapAction = kServico>
+class ComServico : public ComSoapAction<Base, kSoapAction> {
+ protected:
+  std::string RetornaNomeServico() override { return std::string(kServico); }
 };
 
 // A send that is another service, with that SOAP action, while its parameter "EnvioSincrono" is on.
@@ -322,6 +361,14 @@ class ComFiltrosDosExtras : public Base {
     Base::PrepararComando(nfse, comando);
     this->CopiarExtras(comando, {"DataInicial", "DataFinal", "TomadorCPFCNPJ", "TomadorIM", "IntermediarioRazaoSocial",
                                  "IntermediarioCPFCNPJ", "IntermediarioIM"});
+  }
+};
+
+// A cancellation whose inner command takes only the note's number.
+class CancelaPeloNumero : public TzunCancelarNota_ProxyNFSeAbrasf {
+ protected:
+  void PreencherParametrosCancelamento(TzunCustomNFSe&, TzunParams& parametros) override {
+    parametros.DefinirValor("NumeroNFSe", ObterNumeroNFSe());
   }
 };
 

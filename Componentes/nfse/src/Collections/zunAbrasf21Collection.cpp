@@ -49,9 +49,7 @@ std::string TzunSubstituirNFSeAbrasf21::MontarXMLEnvio(TzunCustomNFSe& nfse) {
 }
 
 std::string TzunSubstituirNFSeAbrasf21::AssinarSubstituicao(TzunCustomNFSe& nfse, const std::string& xml) {
-  TzunCollectionItem& assinador = nfse.ObterComando("AssinarXML_ViaProxy");
-  assinador.Executar(nfse, {{"XML", xml}});
-  return assinador.ResponseIntacta();
+  return ExecutarAssinador(nfse.ObterComando("AssinarXML_ViaProxy"), nfse, {{"XML", xml}});
 }
 
 }  // namespace nfse

@@ -17,12 +17,9 @@ class TzunGerarRegisterXmlNFSeAbrasf21 : public TzunGerarRegisterXmlNFSeAbrasf22
 };
 
 // "SubstituirNFSe": cancels the note "NumeroNFSe" and issues the one RPS of "XML" in its place.
-class TzunSubstituirNFSeAbrasf21 : public TzunSOAPItem {
+class TzunSubstituirNFSeAbrasf21 : public ComServico<TzunSOAPItem, "SubstituirNfse"> {
  protected:
   void RegisterParams() override;
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaNomeServico() override { return "SubstituirNfse"; }
-  std::string RetornaSoapActionName() override { return "SubstituirNfse"; }
   std::string RetornaPrefixoLog() override { return "substituir_nfse_"; }
   // Throws EzunNFSeXmlInvalidoServico unless "XML" holds exactly one declaration.
   std::string MontarXMLEnvio(TzunCustomNFSe& nfse) override;

@@ -40,6 +40,13 @@ Fragmento MontarPrestadorAbrasf22(TzunCustomNFSe& nfse) {
   return MontarParte(nfse, "Prestador.xml", nfse.CNPJ(), nfse.InscricaoMunicipal());
 }
 
+std::string DelimitaSoRpsExternos::RealizarDelimitacaoLoteRps(const std::string& xml) {
+  const std::string delimitador = Extra("Delimitador");
+  std::string lote = platform::ReplaceFirst(xml, "<ListaRps><Rps", "<ListaRps>" + delimitador + "<Rps");
+  lote = platform::ReplaceAll(lote, "</Rps><Rps", "</Rps>" + delimitador + "<Rps");
+  return platform::ReplaceFirst(lote, "</Rps></ListaRps>", "</Rps>" + delimitador + "</ListaRps>");
+}
+
 std::string TzunCorrigeXmlAbrasf22::Corrigir(TzunCustomNFSe& nfse, const std::string& xml) {
   const bool sem_lote =
       platform::ContainsIgnoreCase(xml, "GerarNfseEnvio") || platform::Contains(xml, "SubstituirNfseEnvio");

@@ -34,6 +34,12 @@ using TzunGerarXMLPorTX2_ProxyNFSeAbrasf22 = ComMappingSincrono<TzunGerarXMLPorT
 using TzunEnviarLoteRPSAbrasf22 = ComServicoSincrono<TzunEnviarLoteRPSAbrasf>;
 using TzunRetornaStringQuebraDeLinhaAbrasf22 = QuebraDeLinha<"\r\n">;
 
+// "GerarXMLPorTX2_ViaProxy" that puts no delimiter before the Rps inside each declaration.
+class DelimitaSoRpsExternos : public TzunGerarXMLPorTX2_ProxyNFSeAbrasf22 {
+ protected:
+  std::string RealizarDelimitacaoLoteRps(const std::string& xml) override;
+};
+
 // A GerarNfseEnvio or a SubstituirNfseEnvio has no batch to sign: correcting one switches GerarAssinaturaXml off until
 // the next command lookup.
 class TzunCorrigeXmlAbrasf22 : public TzunCorrigeXmlAbrasf {

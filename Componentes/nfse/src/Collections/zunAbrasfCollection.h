@@ -8,6 +8,7 @@
 #include "Collections/Abrasf/Proxy.h"
 #include "Collections/Abrasf/RegisterXml.h"
 #include "Collections/Abrasf/Requisicoes.h"
+#include "Collections/Valores.h"
 #include "Collections/Variantes.h"
 #include "Componente/Comandos/zunCollection.h"
 #include "Componente/zunAssinadorKelvarn.h"

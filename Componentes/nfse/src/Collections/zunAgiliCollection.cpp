@@ -8,9 +8,6 @@ namespace {
 
 constexpr int kTimeOutMs = 60000;
 
-using SemAssincrono =
-    Motivo<EzunNFSeOperacaoIndisponivelException, "Envio Assíncrono de NFS-e não disponível para este padrão.">;
-
 std::string_view ObterUnidadeGestora(const std::string& cidade) {
   if (platform::EqualsIgnoreCase(cidade, "ItambePE")) return "10150050000109";
   if (platform::EqualsIgnoreCase(cidade, "AriquemesRO")) return "04104816000116";
@@ -27,9 +24,7 @@ class TzunAgiliItem : public ComSegredos<Base, "ChaveDigital"> {
   };
 
   Acesso LerAcesso(TzunCustomNFSe& nfse) {
-    std::string chave = this->ExtraOu("Senha", "");
-    if (chave.empty()) throw EzunNFSeCheckParams("Parâmetro Senha é obrigatório.");
-    return {std::move(chave), ObterUnidadeGestora(nfse.Cidade())};
+    return {LerCredencial(this->Param("Extras"), "Senha"), ObterUnidadeGestora(nfse.Cidade())};
   }
 
   std::string MontarEnvelopeSoap(TzunCustomNFSe&, const std::string& corpo) override { return corpo; }
@@ -92,7 +87,7 @@ class TzunCancelarNfseAgili : public TzunAgiliItem<TzunCancelarNFSeAbrasf> {
     return nfse.PreencherTemplate(RetornaArquivoTemplate(), acesso.unidade_gestora, Param("NumeroNFSe"),
                                   acesso.chave_digital, nfse.CNPJ(), nfse.InscricaoMunicipal(),
                                   ParamObrigatorio("CodigoCancelamento", "27"),
-                                  ParamObrigatorio("MotivoCancelamento", "NFSe cancelada à pedido do prestador."));
+                                  ParamObrigatorio("MotivoCancelamento", kCanceladaAPedidoComCrase));
   }
 };
 
@@ -126,7 +121,7 @@ class TzunAgiliCollection : public TzunAbrasfCollection {
     Substituir<TzunCancelarNfseAgili>("CancelarNFSe");
     Substituir<TzunGerarRegisterXmlNFSeAgili>("GerarRegisterXml");
     Substituir<QuebraDeLinha<"&#xD;&#xA;">>("RetornaStringQuebraDeLinha");
-    Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, SemAssincrono>>("Enviar_ViaProxy");
+    Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, EnvioAssincronoIndisponivel>>("Enviar_ViaProxy");
     Substituir<TzunEnviarSincrono_ProxyNFSeAgili>("EnviarSincrono_ViaProxy");
     Substituir<Recusa<TzunConsultarLote_ProxyNFSeAbrasf>>("ConsultarLote_ViaProxy");
     Substituir<Recusa<TzunConsultarNFSePorRPS_ProxyNFSeAbrasf>>("ConsultarNFSePorRPS_ViaProxy");

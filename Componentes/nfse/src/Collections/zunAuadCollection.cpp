@@ -87,9 +87,7 @@ class TzunCancelarNFSeAuad : public ComToken<TzunCancelarNFSeAbrasf> {
 };
 
 class TzunEnviar_ProxyNFSeAuad : public TzunEnviar_ProxyNFSeAbrasf {
-  void ValidarXmlLote(TzunCustomNFSe& nfse, const std::string&) override {
-    if (nfse.ValidarEsquemaAntesEnvio()) SemValidacaoDeEsquema::Lancar();
-  }
+  void ValidarXmlLote(TzunCustomNFSe& nfse, const std::string&) override { RecusarValidacaoDeEsquema(nfse); }
   Fragmento MontarXmlLote(TzunCustomNFSe&, const Fragmento& lote) override { return lote; }
   // A protocol counts only when the first message confirms it.
   std::string ComandoProtocolo() override {

@@ -40,8 +40,7 @@ class TzunGerarLinkNfse : public TzunXMLItem {
     const TzunXPath resposta(MensagemReparada(ParamObrigatorio("XML")));
     const std::vector<Node> notas = resposta.Nos("//NFe");
     if (notas.empty()) throw EzunNFSeImpressaoException("Não foi possível encontrar NFS-e no XML");
-    const std::string host = nfse.ConfiguracaoDaCidade("HostImpressao").value_or("");
-    if (host.empty()) throw EzunNFSeLocaisIniException("HostImpressao não encontrado no arquivo nfseLocais.ini.");
+    const std::string host = ExigirConfiguracao(nfse, "HostImpressao");
 
     std::vector<std::string> links;
     for (const Node nota : notas) {

@@ -79,7 +79,7 @@ const RegistroDeColecao<TzunCSMCollection> registro{"CSM"};
 
 CredenciaisCSM LerLoginSenha(TzunCustomNFSe& nfse, std::string_view extras) {
   const auto ler = [&](std::string_view nome) {
-    Fragmento valor(platform::xml::Escape(platform::Trim(LerParametroExtra(extras, nome))));
+    Fragmento valor(platform::xml::Escape(LerExtra(extras, nome)));
     if (valor.Vazio()) {
       throw EzunNFSeProxyException(
           "Para cidades padrão {} é necessário incluir no parâmetro Extras o Login e Senha. Ex:\r"

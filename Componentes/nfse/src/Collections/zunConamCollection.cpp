@@ -10,8 +10,8 @@ using UseEnvioAssincronoConam =
     Motivo<EzunNFSeOperacaoIndisponivelException, "Envio Síncrono não disponível.\rUse o serviço de Envio Assíncrono.">;
 
 Fragmento MontarLoginConam(const std::string& extras, bool com_prefixo) {
-  const std::string usuario = platform::Trim(LerParametroExtra(extras, "CodigoUsuario"));
-  const std::string contribuinte = platform::Trim(LerParametroExtra(extras, "CodigoContribuinte"));
+  const std::string usuario = LerExtra(extras, "CodigoUsuario");
+  const std::string contribuinte = LerExtra(extras, "CodigoContribuinte");
   if (usuario.empty() || contribuinte.empty()) {
     throw EzunNFSeCheckParams("Parâmetros CodigoUsuario e CodigoContribuinte são obrigatórios.");
   }
@@ -96,14 +96,13 @@ class TzunCancelarNota_ProxyNFSeConam : public TzunCancelarNota_ProxyNFSeAbrasf 
   bool VerificarErro(const TzunXPath& mensagem) override { return Retorno(mensagem) == "false"; }
 
   void PreencherParametrosCancelamento(TzunCustomNFSe&, TzunParams& parametros) override {
-    parametros.DefinirValores(
-        {{"NumeroNFSe", ObterNumeroNFSe()},
-         {"SerieNota", ObterValorChave(1)},
-         {"SerieRPS", ObterValorChave(2)},
-         {"NumeroRPS", ObterValorChave(3)},
-         {"ValorNota", ObterValorChave(4)},
-         {"PodeCancelarGuia", ExtraOu("PodeCancelarGuia", "N")},
-         {"MotivoCancelamento", ExtraOu("MotivoCancelamento", "NFSe cancelada à pedido do prestador.")}});
+    parametros.DefinirValores({{"NumeroNFSe", ObterNumeroNFSe()},
+                               {"SerieNota", ObterValorChave(1)},
+                               {"SerieRPS", ObterValorChave(2)},
+                               {"NumeroRPS", ObterValorChave(3)},
+                               {"ValorNota", ObterValorChave(4)},
+                               {"PodeCancelarGuia", ExtraOu("PodeCancelarGuia", "N")},
+                               {"MotivoCancelamento", ExtraOu("MotivoCancelamento", kCanceladaAPedidoComCrase)}});
   }
 
   static std::string Retorno(const TzunXPath& mensagem) {

@@ -6,17 +6,11 @@
 namespace nfse {
 namespace {
 
-using SemEnvioAssincronoConsist =
-    Motivo<EzunNFSeOperacaoIndisponivelException, "Envio Assíncrono de NFS-e não disponível para este padrão.">;
 using SemImpressao = Motivo<EzunNFSeOperacaoIndisponivelException,
                             "Impressão de RPS não suportada. Para impressão de NFSe utilize o comando auxiliar "
                             "ObterLinkImpressaoNfse">;
 
-std::string LerSenhaConsist(const std::string& extras) {
-  std::string senha = platform::Trim(LerParametroExtra(extras, "Senha"));
-  if (senha.empty()) throw EzunNFSeCheckParams("Parâmetro Senha é obrigatório.");
-  return senha;
-}
+std::string LerSenhaConsist(const std::string& extras) { return LerCredencial(extras, "Senha"); }
 
 // A call that sends the note in "XML", with the password and without accents.
 template <class Base>
@@ -28,10 +22,7 @@ class ComNotaEmXml : public ComExtras<Base> {
   }
 };
 
-class TzunValidarNFSeConsist : public ComNotaEmXml<TzunSOAPItem> {
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaNomeServico() override { return "ValidarNFSe"; }
-  std::string RetornaSoapActionName() override { return "urn:ValidaNFe"; }
+class TzunValidarNFSeConsist : public ComServico<ComNotaEmXml<TzunSOAPItem>, "ValidarNFSe", "urn:ValidaNFe"> {
   std::string RetornaPrefixoLog() override { return "validar_nfse_"; }
 };
 
@@ -58,8 +49,7 @@ class TzunConsultarNFSeConsist : public SobreUmaNota<TzunConsultarNFSeAbrasf22> 
 
 class TzunCancelarNFSeConsist : public SobreUmaNota<ComParametros<TzunCancelarNFSeAbrasf, "MotivoCancelamento">> {
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
-    return PreencherPedido(nfse, RetornaArquivoTemplate(),
-                           ParamObrigatorio("MotivoCancelamento", "NFSe cancelada a pedido do prestador."));
+    return PreencherPedido(nfse, RetornaArquivoTemplate(), ParamObrigatorio("MotivoCancelamento", kCanceladaAPedido));
   }
   std::string TratarXmlEnvio(TzunCustomNFSe&, const std::string& xml) override { return TratarAcentos(xml, true); }
 };
@@ -119,7 +109,7 @@ class TzunConsistCollection : public TzunAbrasf22Collection {
     Adicionar<TzunObterLinkImpressaoConsist>("ObterLinkImpressaoNfse");
     Substituir<Recusa<TzunGerarRegisterXmlNFSeAbrasf22, SemImpressao>>("GerarRegisterXml");
     Substituir<SemAssinatura>("AssinarXML_ViaProxy");
-    Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf22, SemEnvioAssincronoConsist>>("Enviar_ViaProxy");
+    Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf22, EnvioAssincronoIndisponivel>>("Enviar_ViaProxy");
     Substituir<TzunEnviarSincrono_ProxyNFSeConsist>("EnviarSincrono_ViaProxy");
     Substituir<Recusa<TzunConsultarLote_ProxyNFSeAbrasf22>>("ConsultarLote_ViaProxy");
     Substituir<TzunConsultarNota_ProxyNFSeAbrasf>("ConsultarNota_ViaProxy");

@@ -157,19 +157,14 @@ class TzunAssinarXMLDSF : public TzunXMLItem {
 
 std::string Assinar(TzunCustomNFSe& nfse, const std::string& xml, std::string_view elemento, std::string_view id,
                     std::string_view matriz) {
-  TzunCollectionItem& assinar = nfse.ObterComando("AssinarXML");
-  assinar.Executar(
-      nfse, {{"XML", CompactarXml(xml)}, {"ElementoXML", elemento}, {"IdElementoXML", id}, {"CnpjMatriz", matriz}});
-  return assinar.ResponseIntacta();
+  return ExecutarAssinador(
+      nfse.ObterComando("AssinarXML"), nfse,
+      {{"XML", CompactarXml(xml)}, {"ElementoXML", elemento}, {"IdElementoXML", id}, {"CnpjMatriz", matriz}});
 }
 
 // ---- Web-service calls
 
-std::string NameSpaceCidade(const TzunCustomNFSe& nfse) {
-  std::string uri = nfse.ConfiguracaoDaCidade("NameSpaceCidade").value_or("");
-  if (uri.empty()) throw EzunNFSeLocaisIniException("NameSpaceCidade não encontrado no arquivo nfseLocais.ini.");
-  return uri;
-}
+std::string NameSpaceCidade(const TzunCustomNFSe& nfse) { return ExigirConfiguracao(nfse, "NameSpaceCidade"); }
 
 std::string MontarEnvelopeDSF(TzunCustomNFSe& nfse, const std::string& mensagem, const std::string& servico) {
   return nfse.PreencherTemplate("envelope_soap.xml", NameSpaceCidade(nfse), servico,

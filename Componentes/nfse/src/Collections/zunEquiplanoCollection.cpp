@@ -59,9 +59,8 @@ Fragmento PedidoDoPrestador(TzunCustomNFSe& nfse, Elemento raiz, std::string_vie
 
 // ---- The batch
 
-class TzunGerarXMLPorTX2Equiplano : public ComXmlGerado<TzunGerarXMLPorTX2_ProxyNFSeAbrasf, CorrigirRaizEquiplano> {
-  std::string ComandoNodeDelimitacao() override { return "//rps"; }
-};
+using TzunGerarXMLPorTX2Equiplano =
+    ComRpsEm<ComXmlGerado<TzunGerarXMLPorTX2_ProxyNFSeAbrasf, CorrigirRaizEquiplano>, "//rps">;
 
 class TzunCorrigeXmlEquiplano : public TzunCorrigeXmlAbrasf {
   void Execute(TzunCustomNFSe&) override { DefinirResponse(CorrigirRaizEquiplano(Param("XML"))); }
@@ -84,10 +83,7 @@ class TzunAssinarXMLEquiplano : public TzunAssinarXML {
 
 // A call to the operation `kServico`, which is also its SOAP action and the key of its address.
 template <class Base, TextoFixo kServico>
-class ServicoEquiplano : public Base {
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaNomeServico() override { return std::string(kServico); }
-  std::string RetornaSoapActionName() override { return std::string(kServico); }
+class ServicoEquiplano : public ComServico<Base, kServico> {
   std::string TratarRespostaServidor(TzunCustomNFSe&, const std::string& resposta) override {
     return platform::ReplaceAllIgnoreCase(resposta, "&#xd;", "\r");
   }
@@ -105,8 +101,7 @@ class TzunEnvioLoteRpsEquiplano : public ServicoEquiplano<TzunEnviarLoteRPSAbras
     Parametros().DefinirValor("CNPJPrestador", "");
 
     const std::string lote = ParamObrigatorio("XML");
-    nfse.ValidarComEsquema(lote, "esRecepcionarLoteRpsEnvio_v01.xsd",
-                           "O arquivo contém 1 ou mais erros na validação de esquema ");
+    nfse.ValidarComEsquema(lote, "esRecepcionarLoteRpsEnvio_v01.xsd", kErrosDeEsquemaEmLinha);
     return MontarEnvelopeSoap(nfse, MontarXmlComTemplate(nfse, SemDeclaracaoXml(lote), "RecepcionarLoteRps.xml"));
   }
 

@@ -54,8 +54,7 @@ class TzunEnviarLoteRPSFGMAISS
           ComIdentificador<ComParametros<TzunEnviarNotaComLink, "login", "senha", "cnpj_prefeitura">, "//ctr">> {
   std::string Autenticar(TzunCustomNFSe& nfse, const std::string& nota) override {
     const std::string emitente = LerConteudoTag("usr", nota);
-    std::string numero = emitente;
-    std::erase_if(numero, [](char c) { return c == '.' || c == '/' || c == '-'; });
+    const std::string numero = SemCaracteres(emitente, "./-");
     std::string xml =
         platform::ReplaceFirst(nota, EmElemento("usr", emitente), EmElemento("usr", FormatarCnpjFGMaiss(numero)));
     xml = PreencherElementoVazio(xml, "usuario", ParamObrigatorio("login"));
@@ -108,9 +107,8 @@ using TzunConsultarNota_ProxyNFSeFGMAISS =
 
 // A cancellation is answered with the link to the cancelled note.
 class TzunCancelarNota_ProxyNFSeFGMAISS
-    : public SoEmProducao<
-          ComExtrasOpcionais<ComExtrasObrigatorios<TzunCancelarNotaComLink, "login", "senha", "observacao">,
-                             "cnpj_prefeitura", "cnpj_emitente", "tipo">> {
+    : public SoEmProducao<ComExtrasOpcionais<ComExtrasObrigatorios<CancelaPeloNumero, "login", "senha", "observacao">,
+                                             "cnpj_prefeitura", "cnpj_emitente", "tipo">> {
   std::string ComandoSucessoCancelamento() override {
     return "//okk[contains(., 'http://') or contains(., 'https://')]";
   }

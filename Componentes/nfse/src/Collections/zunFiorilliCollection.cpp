@@ -79,15 +79,12 @@ class TzunEnviarLoteRPSFiorilli : public ComCredenciais<ComExtras<TzunEnviarLote
 
   std::string MontarXMLEnvio(TzunCustomNFSe& nfse) override {
     const std::string lote = Param("XML");
-    nfse.ValidarComEsquema(lote, "nfse v2 01.xsd", "O arquivo contém 1 ou mais erros na validação de esquema ");
+    nfse.ValidarComEsquema(lote, "nfse v2 01.xsd", kErrosDeEsquemaEmLinha);
     return MontarEnvelopeSoap(nfse, PreencherComCredenciais(nfse, Fragmento(SemDeclaracaoXml(lote))));
   }
 };
 
-class TzunEnviarSincronoFiorilli : public TzunEnviarLoteRPSFiorilli {
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaNomeServico() override { return "recepcionarLoteRpsSincrono"; }
-  std::string RetornaSoapActionName() override { return RetornaNomeServico(); }
+class TzunEnviarSincronoFiorilli : public ComServico<TzunEnviarLoteRPSFiorilli, "recepcionarLoteRpsSincrono"> {
   std::string RetornaPrefixoLog() override { return "enviar_lote_sincrono_"; }
   std::string RetornaArquivoTemplate() override { return "RecepcionarLoteRpsSincrono.xml"; }
 };

@@ -9,13 +9,9 @@ class TzunGerarXMLPorTx2Ginfes : public TzunGerarXMLPorTX2_Abrasf {
   void PrepararDatasetParaGeracaoDeXml(TzunNFSeDataSet& dados) override { dados.AjustarCpfGinfes(); }
 };
 
-class TzunEnviarLoteRpsGinfes
-    : public ComTemplateExterno<TzunEnviarLoteRPSAbrasf, "RecepcionarLoteRpsHom.xml", "RecepcionarLoteRpsProd.xml"> {
-  std::string MontarXMLEnvio(TzunCustomNFSe& nfse) override {
-    nfse.ValidarComEsquema(Param("XML"), "servico_enviar_lote_rps_envio_v03.xsd");
-    return TzunEnviarLoteRPSAbrasf::MontarXMLEnvio(nfse);
-  }
-};
+using TzunEnviarLoteRpsGinfes =
+    ValidadaCom<ComTemplateExterno<TzunEnviarLoteRPSAbrasf, "RecepcionarLoteRpsHom.xml", "RecepcionarLoteRpsProd.xml">,
+                "servico_enviar_lote_rps_envio_v03.xsd">;
 
 // Names the note alone: there is no order, and no code.
 class TzunCancelarNFSeGinfes : public TzunCancelarNFSeAbrasf {
@@ -27,10 +23,7 @@ class TzunCancelarNFSeGinfes : public TzunCancelarNFSeAbrasf {
   }
 };
 
-class TzunCancelarNota_ProxyNFSe_Ginfes : public TzunCancelarNota_ProxyNFSeAbrasf {
-  void PreencherParametrosCancelamento(TzunCustomNFSe&, TzunParams& parametros) override {
-    parametros.DefinirValor("NumeroNFSe", ObterNumeroNFSe());
-  }
+class TzunCancelarNota_ProxyNFSe_Ginfes : public CancelaPeloNumero {
   std::string ComandoSucessoCancelamento() override { return "//Sucesso[. = 'true']"; }
   std::string ComandoErroCancelamento() override { return "//Sucesso[. = 'false']"; }
 };

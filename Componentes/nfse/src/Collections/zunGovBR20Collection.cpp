@@ -6,7 +6,6 @@ namespace nfse {
 namespace {
 
 using platform::ReplaceAll;
-using platform::ReplaceFirst;
 
 // The message in an answer begins with a declaration, and may have what is left of a byte-order mark before that.
 template <class Base>
@@ -45,15 +44,7 @@ class TzunAssinarXMLGovBR20 : public TzunAssinarXMLAbrasf22 {
   }
 };
 
-// Leaves alone the Rps inside each declaration.
-class TzunGerarXMLPorTX2_ProxyNFSeGovBR20 : public TzunGerarXMLPorTX2_ProxyNFSeAbrasf22 {
-  std::string RealizarDelimitacaoLoteRps(const std::string& xml) override {
-    const std::string delimitador = Extra("Delimitador");
-    std::string lote = ReplaceFirst(xml, "<ListaRps><Rps", "<ListaRps>" + delimitador + "<Rps");
-    lote = ReplaceAll(lote, "</Rps><Rps", "</Rps>" + delimitador + "<Rps");
-    return ReplaceFirst(lote, "</Rps></ListaRps>", "</Rps>" + delimitador + "</ListaRps>");
-  }
-};
+using TzunGerarXMLPorTX2_ProxyNFSeGovBR20 = DelimitaSoRpsExternos;
 
 class TzunCancelarNota_ProxyNFSeGovBR20 : public TzunCancelarNota_ProxyNFSeAbrasf22 {
   // The code CA1 counts as a confirmation.

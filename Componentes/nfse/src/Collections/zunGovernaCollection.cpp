@@ -1,6 +1,5 @@
 // The provider "Governa": a model of its own that issues one RPS for each synchronous call. Nothing is signed: an
 // access key travels in each request.
-#include "Collections/NotaComLink.h"
 #include "Collections/zunAbrasfCollection.h"
 #include "Dados/zunNFSeDataset.h"
 

@@ -43,8 +43,8 @@ class TzunIPMItem : public Base {
   std::string EnviarRequisicao(TzunCustomNFSe& nfse, const std::string& requisicao) override {
     const std::string endereco = nfse.ObterUrlServico(this->OperationKind(), this->RetornaNomeServico());
     Pellox formulario;
-    formulario.AdicionarCampo("login", LerCredencial("Login"));
-    formulario.AdicionarCampo("senha", LerCredencial("Senha"));
+    formulario.AdicionarCampo("login", LerCredencial(this->Param("Extras"), "Login"));
+    formulario.AdicionarCampo("senha", LerCredencial(this->Param("Extras"), "Senha"));
     formulario.AdicionarCampo("cidade", this->ExtraOu("CodMunicipio", IPMCityCode(nfse.Cidade())));
     formulario.AdicionarConteudo("f1", this->ArquivoLogEnvio(), "plain/text",
                                  platform::EncodeXml(requisicao, "iso-8859-1"));
@@ -55,13 +55,6 @@ class TzunIPMItem : public Base {
     formulario.TimeOut = nfse.TimeOut();
     return RelancarComo<EzunNFSeComunicationServerErrorException>(
         [&] { return formulario.Postar(endereco); }, "Ocorreu um erro durante a comunicação com o servidor: ");
-  }
-
- private:
-  std::string LerCredencial(std::string_view nome) {
-    std::string valor = this->ExtraOu(nome, "");
-    if (valor.empty()) throw EzunNFSeCheckParams("Parâmetro {} é obrigatório.", nome);
-    return valor;
   }
 };
 
@@ -99,13 +92,13 @@ class TzunCancelarNFSeIPM : public TzunIPMItem<TzunCancelarNFSeAbrasf> {
 
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
     return nfse.PreencherTemplate(RetornaArquivoTemplate(), Param("NumeroNFSe"),
-                                  ExtraOu("MotivoCancelamento", "NFSe cancelada a pedido do prestador."), nfse.CNPJ());
+                                  ExtraOu("MotivoCancelamento", kCanceladaAPedido), nfse.CNPJ());
   }
 };
 
 class TzunEnviarSincrono_ProxyNFSeIPM : public SoEmProducao<TzunEnviarSincrono_ProxyNFSeAbrasf> {
   std::string PrepararXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
-    if (nfse.ValidarEsquemaAntesEnvio()) SemValidacaoDeEsquema::Lancar();
+    RecusarValidacaoDeEsquema(nfse);
     return nfse.ConfiguracoesWebService().EscaparXml ? CodificarEntidadesXml(xml) : xml;
   }
 
@@ -119,14 +112,9 @@ class TzunEnviarSincrono_ProxyNFSeIPM : public SoEmProducao<TzunEnviarSincrono_P
   }
 };
 
-class TzunConsultarNota_ProxyNFSeIPM : public SoEmProducao<TzunConsultarNota_ProxyNFSeAbrasf> {
-  void PrepararComando(TzunCustomNFSe& nfse, TzunCollectionItem& comando) override {
-    TzunProxyItem::PrepararComando(nfse, comando);
-    CopiarExtras(comando, {"SerieNFSe"});
-  }
-};
+using TzunConsultarNota_ProxyNFSeIPM = ComExtrasOpcionais<SoEmProducao<TzunConsultarNota_ProxyNFSeAbrasf>, "SerieNFSe">;
 
-class TzunCancelarNota_ProxyNFSeIPM : public SoEmProducao<TzunCancelarNotaComLink> {
+class TzunCancelarNota_ProxyNFSeIPM : public SoEmProducao<CancelaPeloNumero> {
   std::string ComandoSucessoCancelamento() override { return "(//codigo)[1][normalize-space() = '00001 - Sucesso']"; }
   std::string ComandoErroCancelamento() override { return "(//codigo)[1][normalize-space()]"; }
   std::string ComandoMensagemErro() override { return "//codigo"; }
@@ -134,8 +122,7 @@ class TzunCancelarNota_ProxyNFSeIPM : public SoEmProducao<TzunCancelarNotaComLin
   // A web page that is not XML stays escaped, or nobody could read that the note was cancelled.
   std::string MontarResultadoCancelamento(TzunCustomNFSe& nfse, const std::string& resposta) override {
     const std::string decodificada = EscaparEComercialSolto(DecodificarRetorno(resposta));
-    return TzunCancelarNotaComLink::MontarResultadoCancelamento(nfse,
-                                                                XmlBemFormado(decodificada) ? decodificada : resposta);
+    return CancelaPeloNumero::MontarResultadoCancelamento(nfse, XmlBemFormado(decodificada) ? decodificada : resposta);
   }
 };
 

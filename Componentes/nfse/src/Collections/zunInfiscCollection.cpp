@@ -36,8 +36,7 @@ class TzunEnviarLoteRPSInfisc : public ComProtocoloEm<TzunEnviarLoteRPSAbrasf, k
   std::string ChaveDoRps(Node nota) override {
     const std::string cnpj = ValorDoDocumento(nota.Parent().Descendant("CNPJ"));
     const Node id = nota.Descendant("Id");
-    return platform::Join(
-        {cnpj, PreencherTexto(ValorDaChave(id, "nNFS-e"), kDigitosDoNumero, '0', true), ValorDaChave(id, "mod")}, "_");
+    return platform::Join({cnpj, ComZeros(ValorDaChave(id, "nNFS-e"), kDigitosDoNumero), ValorDaChave(id, "mod")}, "_");
   }
 };
 
@@ -168,9 +167,7 @@ std::string CorrigirMensagensInfisc(const std::string& resposta) {
     inicio += kAbertura.size();
     const size_t fim = texto.find("</mot>", inicio);
     if (fim == texto.npos) break;
-    std::string motivo = texto.substr(inicio, fim - inicio);
-    std::erase_if(motivo, [](char c) { return c == '<' || c == '>'; });
-    texto.replace(inicio, fim - inicio, motivo);
+    texto.replace(inicio, fim - inicio, SemCaracteres(texto.substr(inicio, fim - inicio), "<>"));
   }
   return texto;
 }
@@ -223,7 +220,7 @@ class TzunGerarRegisterXmlNFSeInfisc : public TzunGerarRegisterXmlNFSeAbrasf {
   }
   ChaveRps ChaveDoPonteiro(TzunCustomNFSe& nfse, Node nota) override {
     ChaveRps chave = ChaveDaNfse(nfse, nota);
-    chave[1] = PreencherTexto(chave[1], kDigitosDoNumero, '0', true);
+    chave[1] = ComZeros(chave[1], kDigitosDoNumero);
     return chave;
   }
 };

@@ -10,8 +10,7 @@ class TzunEnviarLoteRpsIssNetOnline : public TzunEnviarLoteRPSAbrasf {
   std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
     // "AssinarXML" has validated and wrapped its batch already.
     if (xml.starts_with("<RecepcionarLoteRps")) return xml;
-    nfse.ValidarComEsquema(xml, "servico_enviar_lote_rps_envio.xsd",
-                           "O arquivo contém 1 ou mais erros na validação de esquema ");
+    nfse.ValidarComEsquema(xml, "servico_enviar_lote_rps_envio.xsd", kErrosDeEsquemaEmLinha);
     return nfse.PreencherTemplate("RecepcionarLoteRps.xml", Fragmento(xml));
   }
 };

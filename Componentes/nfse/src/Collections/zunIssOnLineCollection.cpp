@@ -11,12 +11,8 @@ namespace {
 
 enum class OperacaoIssOnLine { kEnviar = 1, kCancelar = 2, kConsultarLote = 3, kConsultarDaSequencia = 4 };
 
-std::string Credencial(std::string_view extras, std::string_view nome) {
-  return platform::Trim(LerParametroExtra(extras, nome));
-}
-
 void VerificarCredenciaisIssOnLine(std::string_view extras, std::string_view para_que) {
-  if (Credencial(extras, "Login").empty() || Credencial(extras, "Senha").empty()) {
+  if (LerExtra(extras, "Login").empty() || LerExtra(extras, "Senha").empty()) {
     throw EzunNFSeCollectionException("Parâmetros Extras para {}: Login=99999999999;Senha=1234", para_que);
   }
 }
@@ -24,9 +20,8 @@ void VerificarCredenciaisIssOnLine(std::string_view extras, std::string_view par
 // `conteudo` is escaped already.
 Fragmento IssOnLineEnvelope(TzunCustomNFSe& nfse, OperacaoIssOnLine operacao, std::string_view extras,
                             std::string conteudo) {
-  return nfse.PreencherTemplate("operacao.xml", std::to_string(static_cast<int>(operacao)), Credencial(extras, "Login"),
-                                MD5Hexadecimal(MD5DeTexto(Credencial(extras, "Senha"))),
-                                Fragmento(std::move(conteudo)));
+  return nfse.PreencherTemplate("operacao.xml", std::to_string(static_cast<int>(operacao)), LerExtra(extras, "Login"),
+                                MD5Hexadecimal(MD5DeTexto(LerExtra(extras, "Senha"))), Fragmento(std::move(conteudo)));
 }
 
 // The service's line breaks, as they stand in an escaped answer.
@@ -125,7 +120,7 @@ class TzunAssinar_ProxyNFSeIssOnline : public TzunAssinar_ProxyNFSeAbrasf {
 
 class TzunEnviar_ProxyNFSeIssOnLine : public SoComServidor<TzunEnviar_ProxyNFSeAbrasf> {
   std::string PrepararXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
-    if (nfse.ValidarEsquemaAntesEnvio()) SemValidacaoDeEsquema::Lancar();
+    RecusarValidacaoDeEsquema(nfse);
     const std::string lote = nfse.ConfiguracoesWebService().EscaparXml ? CodificarEntidadesXml(xml) : xml;
     return platform::ReplaceAll(lote, "&lt;br&gt;", "&amp;lt;br /&amp;gt;");
   }
@@ -176,10 +171,7 @@ class TzunConsultarNFSeIssOnline : public TzunConsultarNota_ProxyNFSeAbrasf {
   std::string RetornaNomeComando() override { return "ConsultarLoteRPS"; }
 };
 
-class TzunCancelarNota_ProxyNFSeIssOnline : public SoComServidor<TzunCancelarNota_ProxyNFSeAbrasf> {
-  void PreencherParametrosCancelamento(TzunCustomNFSe&, TzunParams& parametros) override {
-    parametros.DefinirValor("NumeroNFSe", ObterNumeroNFSe());
-  }
+class TzunCancelarNota_ProxyNFSeIssOnline : public SoComServidor<CancelaPeloNumero> {
   std::string ComandoSucessoCancelamento() override { return "(//NFSE//NOTA)[1][. = 'Nota Cancelada Com Sucesso']"; }
   std::string ComandoErroCancelamento() override { return "//NFSE//NOTA"; }
   std::string ComandoMensagemErro() override { return ComandoErroCancelamento(); }

@@ -31,7 +31,7 @@ class TzunLondrinaItem : public Base {
   }
 
   void ProcessarEnvio(TzunCustomNFSe& nfse, const std::string& requisicao) override {
-    if (nfse.ValidarEsquemaAntesEnvio()) SemValidacaoDeEsquema::Lancar();
+    RecusarValidacaoDeEsquema(nfse);
     try {
       TzunSOAPItem::ProcessarEnvio(nfse, requisicao);
     } catch (const std::exception& falha) {
@@ -107,7 +107,7 @@ class TzunConsultarNota_ProxyNFSeLondrina : public TzunConsultarNota_ProxyNFSeAb
   }
 };
 
-class TzunCancelarNota_ProxyNFSeLondrina : public TzunCancelarNotaComLink {
+class TzunCancelarNota_ProxyNFSeLondrina : public CancelaPeloNumero {
   std::string ComandoSucessoCancelamento() override { return "//RetornoNota//Resultado[. = '1']"; }
   std::string ComandoErroCancelamento() override { return "//RetornoNota//Resultado[. = '0']"; }
   std::string ComandoMensagemErro() override { return "//DescricaoErros//DescricaoErro"; }

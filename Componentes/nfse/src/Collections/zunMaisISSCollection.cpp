@@ -15,28 +15,22 @@ struct TzunUtilsMaisIss {
   };
 
   static std::string LerSenha(std::string_view extras) {
-    std::string senha = Ler(extras, "Senha");
+    std::string senha = LerExtra(extras, "Senha");
     if (!senha.empty()) return senha;
     throw EzunNFSeProxyException(
         "Para cidades padrão MaisISS é necessário incluir no parâmetro Extras a Senha. Ex:\rSenha=A1B2C3D4");
   }
 
   static DadosCancelamento LerDadosCancelamento(std::string_view extras) {
-    DadosCancelamento dados{Ler(extras, "CodigoCancelamento"), Ler(extras, "Senha"), Ler(extras, "ChaveAcesso")};
+    DadosCancelamento dados{LerExtra(extras, "CodigoCancelamento"), LerExtra(extras, "Senha"),
+                            LerExtra(extras, "ChaveAcesso")};
     if (dados.codigo.empty()) dados.codigo = "2";
     if (!dados.senha.empty() && !dados.chave_acesso.empty()) return dados;
     throw EzunNFSeProxyException(
         "Para o Cancelamento de NFS-e do padrão MaisISS é necessário incluir no parâmetro Extras a Chave de Acesso e a "
         "Senha. Ex:\rChaveAcesso=0123456789abcdef0123456789abcdef;Senha=A1B2C3D4");
   }
-
- private:
-  static std::string Ler(std::string_view extras, std::string_view nome) {
-    return platform::Trim(LerParametroExtra(extras, nome));
-  }
 };
-
-std::string_view Homologa(TzunCustomNFSe& nfse) { return nfse.Ambiente() == akHomologacao ? "true" : "false"; }
 
 // Each note of an answer repeats itself, escaped, in an element Xml.
 std::string LimparXmlCompNfse(const std::string& resposta) {
@@ -57,7 +51,8 @@ class TzunAssinarXMLMaisIss : public TzunAssinar_ProxyNFSe_Kelvarn {
     const TzunXPath lote(TratarAcentos(xml, nfse.RemoverAcentos()));
     if (const Node inscricao = lote.No("//InscricaoMunicipal"); inscricao && !lote.No("//Senha")) {
       const Fragmento senha = Preencher("<Senha>%s</Senha>", TzunUtilsMaisIss::LerSenha(Param("Extras")));
-      inscricao.InsertXmlAfter(senha.Xml()).InsertXmlAfter(Preencher("<Homologa>%s</Homologa>", Homologa(nfse)).Xml());
+      inscricao.InsertXmlAfter(senha.Xml())
+          .InsertXmlAfter(Preencher("<Homologa>%s</Homologa>", IndicadorDeHomologacao(nfse)).Xml());
       xml = lote.ObterXml();
     }
     TzunAssinar_ProxyNFSe_Kelvarn::AssinarRpsELote(xml, nfse);
@@ -70,10 +65,7 @@ class TzunAssinarXMLMaisIss : public TzunAssinar_ProxyNFSe_Kelvarn {
   }
 };
 
-class TzunEnviarLoteRPSMaisIss : public TzunEnviarLoteRPSAbrasf {
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaNomeServico() override { return "EnviarLoteRpsEnvio"; }
-  std::string RetornaSoapActionName() override { return RetornaNomeServico(); }
+class TzunEnviarLoteRPSMaisIss : public ComServico<TzunEnviarLoteRPSAbrasf, "EnviarLoteRpsEnvio"> {
   // Signing has made the envelope.
   std::string MontarEnvelopeSoap(TzunCustomNFSe&, const std::string& corpo) override { return corpo; }
 
@@ -97,7 +89,7 @@ class ComWsSecurity : public ComExtras<Base> {
   Fragmento MontarRequerente(TzunCustomNFSe& nfse) {
     return nfse.PreencherTemplate("IdentificacaoRequerente.xml", FragmentoCpfCnpj(nfse),
                                   FragmentoInscricaoMunicipal(nfse), TzunUtilsMaisIss::LerSenha(this->Param("Extras")),
-                                  Homologa(nfse));
+                                  IndicadorDeHomologacao(nfse));
   }
 };
 

@@ -5,13 +5,9 @@
 namespace nfse {
 namespace {
 
-class TzunEnviarLoteRpsNatal : public ComTemplateExterno<TzunEnviarLoteRPSAbrasf, "RecepcionarLoteRpsEnvHom.xml",
-                                                         "RecepcionarLoteRpsEnvProd.xml"> {
-  std::string MontarXMLEnvio(TzunCustomNFSe& nfse) override {
-    nfse.ValidarComEsquema(Param("XML"), "nfse.xsd");
-    return TzunEnviarLoteRPSAbrasf::MontarXMLEnvio(nfse);
-  }
-};
+using TzunEnviarLoteRpsNatal = ValidadaCom<
+    ComTemplateExterno<TzunEnviarLoteRPSAbrasf, "RecepcionarLoteRpsEnvHom.xml", "RecepcionarLoteRpsEnvProd.xml">,
+    "nfse.xsd">;
 
 class TzunCancelarNFSeNatal : public ComTemplateExterno<ComIbgePadrao<TzunCancelarNFSeAbrasf>, "CancelarNfseEnvHom.xml",
                                                         "CancelarNfseEnvProd.xml"> {

@@ -5,8 +5,6 @@
 namespace nfse {
 namespace {
 
-std::string_view Homologacao(const TzunCustomNFSe& nfse) { return nfse.Ambiente() == akHomologacao ? "true" : "false"; }
-
 // This model has no RPS numbers, so a pointer file is named by the note. Both environments count from one.
 ChaveRps PonteiroDaNota(const TzunCustomNFSe& nfse, const std::string& numero) {
   return {nfse.CNPJ(), numero, nfse.Ambiente() == akHomologacao ? "homologacao" : "producao"};
@@ -33,7 +31,7 @@ class TzunEnviarLoteRPSOsasco : public ComChaveDeAutenticacao<TzunEnviarLoteRPSA
     const std::string chave = LerChave();
     const std::vector<Node> atividades = pedido.Nos("//Atividade[normalize-space()]");
     if (atividades.empty()) throw EzunNFSeXmlInvalidoServico("O campo atividade deve ser informado");
-    for (const Node atividade : atividades) Completar(atividade, chave, Homologacao(nfse));
+    for (const Node atividade : atividades) Completar(atividade, chave, IndicadorDeHomologacao(nfse));
     return pedido.ObterXml();
   }
 
@@ -73,7 +71,8 @@ class TzunCancelarNFSeOsasco : public ComChaveDeAutenticacao<TzunCancelarNFSeAbr
   }
 
   Fragmento MontarCorpo(TzunCustomNFSe& nfse) override {
-    return nfse.PreencherTemplate("PedidoCancelamento.xml", LerChave(), Homologacao(nfse), Param("NumeroNFSe"));
+    return nfse.PreencherTemplate("PedidoCancelamento.xml", LerChave(), IndicadorDeHomologacao(nfse),
+                                  Param("NumeroNFSe"));
   }
 };
 
@@ -94,7 +93,7 @@ class TzunEnviarSincrono_ProxyNFSeOsasco
   }
 };
 
-class TzunCancelarNota_ProxyNFSeOsasco : public RepassandoChave<TzunCancelarNotaComLink> {
+class TzunCancelarNota_ProxyNFSeOsasco : public RepassandoChave<CancelaPeloNumero> {
   std::string ComandoSucessoCancelamento() override { return "//Erro[. = 'false']"; }
   std::string ComandoErroCancelamento() override { return "//Erro[. = 'true']"; }
   std::string ComandoMensagemErro() override { return "//MensagemErro"; }
@@ -105,13 +104,11 @@ class TzunCancelarNota_ProxyNFSeOsasco : public RepassandoChave<TzunCancelarNota
   }
 
   std::string MontarResultadoCancelamento(TzunCustomNFSe& nfse, const std::string& resposta) override {
-    return TzunCancelarNotaComLink::MontarResultadoCancelamento(nfse, ExtrairCorpoSoap(resposta));
+    return CancelaPeloNumero::MontarResultadoCancelamento(nfse, ExtrairCorpoSoap(resposta));
   }
 };
 
-class TzunGerarXMLPorTX2_ProxyNFSeOsasco : public TzunGerarXMLPorTX2_ProxyNFSeAbrasf {
-  std::string ComandoNodeDelimitacao() override { return "//NotaFiscal"; }
-};
+using TzunGerarXMLPorTX2_ProxyNFSeOsasco = ComRpsEm<TzunGerarXMLPorTX2_ProxyNFSeAbrasf, "//NotaFiscal">;
 
 class TzunGerarRegisterXmlNFSeOsasco : public ComEmitente<TzunGerarRegisterXmlNFSeAbrasf> {
   std::string ComandoNodeNfse() override { return "//Numero[not(ancestor::Tomador)]"; }

@@ -11,14 +11,7 @@ constexpr std::string_view kCodigoMunicipio = "4119905";
 
 Fragmento CarregarCabecalho(TzunCustomNFSe& nfse) { return nfse.PreencherTemplate("cabecalho.xml"); }
 
-class TzunGerarXMLPorTX2_ProxyNFSePG : public TzunGerarXMLPorTX2_ProxyNFSeAbrasf22 {
-  std::string RealizarDelimitacaoLoteRps(const std::string& xml) override {
-    const std::string delimitador = Extra("Delimitador");
-    std::string lote = platform::ReplaceFirst(xml, "<ListaRps><Rps", "<ListaRps>" + delimitador + "<Rps");
-    lote = platform::ReplaceAll(lote, "</Rps><Rps", "</Rps>" + delimitador + "<Rps");
-    return platform::ReplaceFirst(lote, "</Rps></ListaRps>", "</Rps>" + delimitador + "</ListaRps>");
-  }
-};
+using TzunGerarXMLPorTX2_ProxyNFSePG = DelimitaSoRpsExternos;
 
 class TzunAssinarXmlPG : public TzunAssinarXmlFiorilli {
   void ConfigurarAssinador(TzunKelvarn& assinador, TzunCustomNFSe&) override {

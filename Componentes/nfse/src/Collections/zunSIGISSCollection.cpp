@@ -44,7 +44,7 @@ class TzunCancelarNFSeSIGISS : public TzunCancelarNFSeAbrasf {
 };
 
 class TzunCancelarNota_ProxyNFSeSIGISS
-    : public ComExtrasOpcionais<ComExtrasObrigatorios<TzunCancelarNotaComLink, "senha">, "motivo", "email"> {
+    : public ComExtrasOpcionais<ComExtrasObrigatorios<CancelaPeloNumero, "senha">, "motivo", "email"> {
   std::string ComandoSucessoCancelamento() override { return std::string(kAceito); }
   std::string ComandoErroCancelamento() override { return std::string(kRecusado); }
   std::string ComandoMensagemErro() override { return "//DescricaoErros//DescricaoErro"; }

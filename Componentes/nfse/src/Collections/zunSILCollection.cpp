@@ -26,13 +26,13 @@ struct CredenciaisSIL {
 };
 
 std::string LerUsuarioSIL(std::string_view extras) {
-  const std::string cpf = platform::Trim(LerParametroExtra(extras, "CpfUsuario"));
-  return cpf.empty() ? platform::Trim(LerParametroExtra(extras, "Login")) : cpf;
+  const std::string cpf = LerExtra(extras, "CpfUsuario");
+  return cpf.empty() ? LerExtra(extras, "Login") : cpf;
 }
 
 CredenciaisSIL LerCredenciaisSIL(std::string_view extras) {
-  CredenciaisSIL credenciais{LerUsuarioSIL(extras), platform::Trim(LerParametroExtra(extras, "HashSenha"))};
-  const std::string senha = platform::Trim(LerParametroExtra(extras, "Senha"));
+  CredenciaisSIL credenciais{LerUsuarioSIL(extras), LerExtra(extras, "HashSenha")};
+  const std::string senha = LerExtra(extras, "Senha");
   if (credenciais.hash_senha.empty() && !senha.empty()) credenciais.hash_senha = Sha1Base64(senha);
   if (credenciais.usuario.empty() || credenciais.hash_senha.empty()) {
     throw EzunNFSeCheckParams(
@@ -48,7 +48,7 @@ using ComHashOculto = ComSegredos<Base, "hashSenha">;
 
 // The protocol is the receipt's XML or, for a host that asks so, its four values joined by "_".
 bool ProtocoloSimplificado(std::string_view extras) {
-  const std::string valor = platform::Trim(LerParametroExtra(extras, "ProtocoloSimplificado"));
+  const std::string valor = LerExtra(extras, "ProtocoloSimplificado");
   return valor == "True" || valor == "true";
 }
 
@@ -145,9 +145,7 @@ class TzunCancelarNfseSIL : public ComHashOculto<TzunCancelarNFSeAbrasf> {
   }
 };
 
-class TzunGerarXMLPorTX2_ProxyNFSeSIL : public TzunGerarXMLPorTX2_ProxyNFSeAbrasf {
-  std::string ComandoNodeDelimitacao() override { return "//nfd"; }
-};
+using TzunGerarXMLPorTX2_ProxyNFSeSIL = ComRpsEm<TzunGerarXMLPorTX2_ProxyNFSeAbrasf, "//nfd">;
 
 class TzunAssinar_ProxyNFSeSIL : public ComParametros<TzunAssinar_ProxyNFSeAbrasf, "ElementoAssinar"> {
   void Execute(TzunCustomNFSe& nfse) override {

@@ -86,12 +86,9 @@ class TzunAssinarXMLComplementar : public TzunAssinarXML {
 
 // A call outside the model's six: `kServico` is the key of its address in the servers file.
 template <class Base, TextoFixo kArquivo, TextoFixo kServico, TextoFixo kPrefixoLog, TextoFixo kSoapAction>
-class ServicoProprio : public ComTemplate<Base, kArquivo> {
+class ServicoProprio : public ComServico<ComTemplate<Base, kArquivo>, kServico, kSoapAction> {
  protected:
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaNomeServico() override { return std::string(kServico); }
   std::string RetornaPrefixoLog() override { return std::string(kPrefixoLog); }
-  std::string RetornaSoapActionName() override { return std::string(kSoapAction); }
 };
 
 // As a send it leaves pointer files, which is how printing finds the complementary RPS.
@@ -125,8 +122,7 @@ class TzunEnviarLoteRpsComplementarTX2 : public ComParametros<TzunXMLItem, "Arqu
 
   std::string GerarEAssinar(TzunCustomNFSe& nfse, TzunCollectionItem&& gerar, TzunCollectionItem&& assinar) {
     const std::string lista = gerar.Executar(nfse, {{"ArquivoTX2", Param("ArquivoTX2")}});
-    assinar.Executar(nfse, {{"XML", lista}, {"NumeroLote", Param("NumeroLote")}});
-    return assinar.ResponseIntacta();
+    return ExecutarAssinador(assinar, nfse, {{"XML", lista}, {"NumeroLote", Param("NumeroLote")}});
   }
 };
 

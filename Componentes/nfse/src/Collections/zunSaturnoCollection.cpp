@@ -25,11 +25,8 @@ class TzunGerarXMLPorTX2_ProxyNFSeSaturno : public TzunGerarXMLPorTX2_ProxyNFSeA
 };
 
 // The note's values become the operation's arguments.
-class TzunEnviarLoteRPSSaturno : public ComSegredos<ComExtras<TzunEnviarLoteRPSAbrasf>, "chave"> {
-  Operacao OperationKind() override { return Operacao::kPropria; }
-  std::string RetornaNomeServico() override { return "GerarNfse"; }
-  std::string RetornaSoapActionName() override { return "GerarNfse"; }
-
+class TzunEnviarLoteRPSSaturno
+    : public ComServico<ComSegredos<ComExtras<TzunEnviarLoteRPSAbrasf>, "chave">, "GerarNfse"> {
   std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
     const Fragmento chave = Preencher("</inscricao><chave>%s</chave>", ExtraObrigatorio("senha"));
     const std::string valores =

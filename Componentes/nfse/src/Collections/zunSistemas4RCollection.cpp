@@ -25,11 +25,7 @@ class TzunCancelarNFSeSistemas4R : public TzunCancelarNFSeAbrasf {
   }
 };
 
-class TzunCorrigeXmlSistemas4R : public TzunCorrigeXmlAbrasf {
-  std::string Corrigir(TzunCustomNFSe& nfse, const std::string& xml) override {
-    return TratarAcentos(xml, nfse.RemoverAcentos());
-  }
-};
+using TzunCorrigeXmlSistemas4R = CorrigeAcentos;
 
 class TzunSistemas4RCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {

@@ -1,7 +1,6 @@
 // The provider "TecnoSistemas": ABRASF 2.x with each declaration inside tcDeclaracaoPrestacaoServico, Ids of a form of
 // its own, no signature on the batch, and the company's name in the consultations.
 
-#include "Collections/RpsComAssinatura.h"
 #include "Collections/zunAbrasf22Collection.h"
 
 namespace nfse {
@@ -22,7 +21,7 @@ class ComRazaoSocial : public ComExtras<Base> {
   std::string ExigirRazaoSocialExtras() {
     // The ";" of an "&amp;" in the name does not end it.
     const std::string extras = platform::ReplaceAll(this->Param("Extras"), "&amp;", "&");
-    std::string razao_social = platform::Trim(LerParametroExtra(extras, "RazaoSocial"));
+    std::string razao_social = LerExtra(extras, "RazaoSocial");
     if (razao_social.empty()) {
       throw EzunNFSeCollectionException("Parâmetros Extras para Consulta: RazaoSocial=Razao Social Prestador");
     }

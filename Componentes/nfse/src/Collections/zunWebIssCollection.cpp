@@ -22,8 +22,7 @@ class TzunCancelarNFSeWebIss : public ComExtras<TzunCancelarNFSeAbrasf> {
 
 class TzunEnviar_ProxyNFSeWebIss : public TzunEnviar_ProxyNFSeAbrasf {
   void ValidarXmlLote(TzunCustomNFSe& nfse, const std::string& xml) override {
-    nfse.ValidarComEsquema(xml, "servico_enviar_lote_rps_envio.xsd",
-                           "O arquivo contém 1 ou mais erros na validação de esquema ");
+    nfse.ValidarComEsquema(xml, "servico_enviar_lote_rps_envio.xsd", kErrosDeEsquemaEmLinha);
   }
 };
 

@@ -18,6 +18,11 @@ std::string SemAssinaturas(std::string_view xml) {
   return resultado.append(xml);
 }
 
+std::string ExecutarAssinador(TzunCollectionItem& assinador, TzunCustomNFSe& nfse, ValoresDeParametros parametros) {
+  assinador.Executar(nfse, parametros);
+  return assinador.ResponseIntacta();
+}
+
 void TzunAssinarXMLAbrasf::Execute(TzunCustomNFSe& nfse) {
   const std::string numero = Param("NumeroLote");
   const Fragmento lista = nfse.MontarListaRps(nfse.CorrigirXml(TratarAcentos(Param("XML"), nfse.RemoverAcentos())));

@@ -12,6 +12,9 @@ namespace nfse {
 // The text without its Signature elements, for a command that is about to edit what they cover.
 std::string SemAssinaturas(std::string_view xml);
 
+// Runs a signing command, and returns its answer without the repair of Response(), which would break a signature.
+std::string ExecutarAssinador(TzunCollectionItem& assinador, TzunCustomNFSe& nfse, ValoresDeParametros parametros);
+
 // "AssinarXML": the body for "EnviarLoteRPS", built from "NumeroLote" and the ListaRps in "XML", and signed.
 class TzunAssinarXMLAbrasf : public TzunXMLItem {
  public:
