@@ -55,11 +55,6 @@ std::string CommonFields(Rig& rig, const std::string& xml) {
   return ReplaceAll(platform::Join(values, ";"), "<NULL>", "-");
 }
 
-std::string RegisterXml(Rig& rig, const std::string& xml, const std::string& log = "") {
-  rig.nfse.ConfiguracoesImpressao().ModoImpressao = nfse::printNFSe;
-  return rig.Run("GerarRegisterXml", {{"XML", xml}, {"RpsLogEnvio", log}});
-}
-
 TEST(Amounts, BecomeExactCents) {
   const std::pair<const char*, int64_t> cases[] = {
       {"100", 10000},           {"100.5", 10050}, {"100,50", 10050}, {"1.234,56", 123456},
@@ -167,7 +162,7 @@ TEST(DSF, ALineBreakSurvivesTheRoundTrip) {
   rig.nfse.ConfiguracoesImpressao().LineDelimiter = " de software ";
   const std::string batch = rig.Sign();
   EXPECT_EQ(CommonFields(rig, batch), "2;NF;RPS;-;11222333000181;12345678909;Jose Antonio Goncalves;2;-");
-  const std::string registers = RegisterXml(rig, rig.proxy.ConsultarLote(rig.Send(batch), rig.row.extras));
+  const std::string registers = rig.RegisterXml(rig.proxy.ConsultarLote(rig.Send(batch), rig.row.extras));
   for (const char* part : {"Rps", "Nfse"}) {
     EXPECT_EQ(ValueAt(registers, std::string(part) + "/DescricaoRPS"), "Implantacao|de gestao");
   }
@@ -267,8 +262,8 @@ TEST(SaoPaulo, ANoteFindsItsRpsUnderAShortRegistration) {
   Rig rig(row);
   const std::string notes =
       rig.proxy.ConsultarLote(rig.Send(rig.Sign(ReplaceAll(rig.Generate(), ">12345678<", ">1234567<"))), "");
-  EXPECT_EQ(Second(RegisterXml(rig, notes), "RPS/ValorServicos"), "320.40");
-  EXPECT_THAT([&] { RegisterXml(rig, ReplaceAll(notes, "TipoRPS", "Tipo")); },
+  EXPECT_EQ(Second(rig.RegisterXml(notes), "RPS/ValorServicos"), "320.40");
+  EXPECT_THAT([&] { rig.RegisterXml(ReplaceAll(notes, "TipoRPS", "Tipo")); },
               Raises<nfse::EzunNFSeImpressaoException>("o nó \"TipoRPS\""));
 }
 
@@ -286,8 +281,8 @@ TEST(Blumenau, EachNoteHasALinkAndPrintsWithoutItsRpsUnlessGivenOne) {
   Rig rig("BLUMENAU");
   const std::string batch = rig.Sign();
   const std::string notes = rig.proxy.ConsultarLote(rig.Send(batch), "");
-  EXPECT_EQ(ValueAt(RegisterXml(rig, notes), "Rps"), "");
-  EXPECT_EQ(ValueAt(RegisterXml(rig, notes, batch), "Rps/NumeroRPS"), "1");
+  EXPECT_EQ(ValueAt(rig.RegisterXml(notes), "Rps"), "");
+  EXPECT_EQ(ValueAt(rig.RegisterXml(notes, batch), "Rps/NumeroRPS"), "1");
 
   const auto links = [&](const std::string& xml) { return rig.Run("GerarLinkImpressaoNfse", {{"XML", xml}}); };
   EXPECT_THAT([&] { links(notes); }, Raises("HostImpressao"));

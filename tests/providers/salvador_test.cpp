@@ -38,7 +38,6 @@ class Salvador : public testing::Test {
     add("ConsultarSituacaoNfseEnvio", "IConsultaSituacaoNfse/ConsultarSituacaoNfse", "<situacao>1</situacao>");
     dialect.others.back().schema = "Salvador/ServicosComplementares.xsd";
     rig_.Service().SetDialect(dialect);
-    rig_.nfse.ConfiguracoesImpressao().ModoImpressao = nfse::printNFSe;
   }
 
   void TearDown() override { EXPECT_THAT(rig_.Service().Faults(), IsEmpty()); }
@@ -112,7 +111,7 @@ TEST_F(Salvador, MergedConsultationsJoinBothAnswers) {
 
 TEST_F(Salvador, EachPrintRecordGetsItsOwnRpsAndComplement) {
   const std::string answer = rig_.Run("ConsultarLoteRpsComDadosComplementares", {{"Protocolo", SendMixedBatch()}});
-  const std::string records = rig_.Run("GerarRegisterXml", {{"XML", answer}});
+  const std::string records = rig_.RegisterXml(answer);
   EXPECT_EQ(ValueAt(records, "=/*/*[2]/Rps//ValorServicos"), "320.40");
   EXPECT_EQ(ValueAt(records, "=count(/*/*[2]/RpsComplementar/* | /*/*[2]/NfseComplementar)"), "0");
   EXPECT_EQ(ValueAt(records, "=/*/*[3]/RpsComplementar//NomeObra"), "Edificio Itapua");
@@ -123,15 +122,10 @@ TEST_F(Salvador, EachPrintRecordGetsItsOwnRpsAndComplement) {
   EXPECT_EQ(ValueAt(print.UltimoXmlDeDados(), "=concat((//NomeObra)[3], ' ', (//DeducaoMaterial)[3])"),
             "Registrada 2000.00");
 
-  EXPECT_THAT(rig_.Run("GerarRegisterXml", {{"XML", ReplaceAll(answer, kComplement, "")}}),
-              Not(HasSubstr("Complementar")));
+  EXPECT_THAT(rig_.RegisterXml(ReplaceAll(answer, kComplement, "")), Not(HasSubstr("Complementar")));
   const std::string never_sent =
       ReplaceAll(answer, "<InfNfseComplementar><Numero>7003", "<InfNfseComplementar><Numero>7001");
-  EXPECT_THAT(
-      [&] {
-        rig_.Run("GerarRegisterXml", {{"XML", never_sent}});
-      },
-      Raises<nfse::EzunNFSeImpressaoException>("o RPS Complementar"));
+  EXPECT_THAT([&] { rig_.RegisterXml(never_sent); }, Raises<nfse::EzunNFSeImpressaoException>("o RPS Complementar"));
 }
 
 }  // namespace

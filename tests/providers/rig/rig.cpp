@@ -45,6 +45,36 @@ std::string Rig::Run(std::string_view alias, nfse::ValoresDeParametros parameter
   return nfse.ExecutarComando(alias);
 }
 
+std::string Rig::RegisterXml(const std::string& xml, const std::string& log) {
+  nfse.ConfiguracoesImpressao().ModoImpressao = nfse::printNFSe;
+  return Run("GerarRegisterXml", {{"XML", xml}, {"RpsLogEnvio", log}});
+}
+
+std::string Rig::RegisterXmlOfRps(const std::string& xml) {
+  nfse.ConfiguracoesImpressao().ModoImpressao = nfse::printRPS;
+  return Run("GerarRegisterXml", {{"XML", xml}, {"RpsLogEnvio", ""}});
+}
+
+std::string Rig::Situation(const std::string& protocol) {
+  return ValueAt(proxy.ConsultarLote(protocol, "Cabecalho=true"), "SituacaoLote");
+}
+
+std::string Rig::Cancelled(const std::string& key) {
+  return ValueAt(proxy.CancelarNota(key, "Cabecalho=true"), "Cancelada");
+}
+
+void Rig::AnswerNext(const std::string& message, Form form, const std::string& wrapper) {
+  Service().ReplyNext({.body = Envelope("http://schemas.xmlsoap.org/soap/envelope/", wrapper, form, message)});
+}
+
+std::string Rig::OnWire(std::string_view path) { return ValueAt(Service().Last().http.body, path); }
+
+Journey InCity(const std::string& row_name, const std::string& city) {
+  Journey journey = JourneyNamed(row_name);
+  journey.city = city;
+  return journey;
+}
+
 std::string ValueAt(std::string_view xml, std::string_view path) {
   return TextAt(platform::xml::Document::Parse(xml).Top(), path);
 }

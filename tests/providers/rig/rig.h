@@ -37,11 +37,27 @@ class Rig : public Host {
   // Runs a command of the provider by its alias.
   std::string Run(std::string_view alias, nfse::ValoresDeParametros parameters = {});
 
-  // The three steps above read `row.extras`, which a test may change.
+  // The register XML that printing makes of notes, given their request's log, or of RPS.
+  std::string RegisterXml(const std::string& xml, const std::string& log = "");
+  std::string RegisterXmlOfRps(const std::string& xml);
+  // What the header of a batch consultation, and of a cancellation, says. Neither is given the row's Extras.
+  std::string Situation(const std::string& protocol = "1");
+  std::string Cancelled(const std::string& key = "7001");
+
+  // Has the next request answered with this SOAP body, or with a message inside a wrapper.
+  void AnswerNext(const std::string& body) { AnswerNext(body, Form::kInline, "%s"); }
+  void AnswerNext(const std::string& message, Form form, const std::string& wrapper = "<R>%s</R>");
+  // A value of the last request's envelope, outside its message.
+  std::string OnWire(std::string_view path);
+
+  // Sign() and Send() read `row.extras`, which a test may change.
   Journey row;
   nfse::TzunNFSe nfse;
   nfse::TzunProxyNFSe proxy{&nfse};
 };
+
+// The row of that name, in another municipality.
+Journey InCity(const std::string& row_name, const std::string& city);
 
 // The text of an XML's first node at a path (see dialect.h); empty when there is none. Throws when it is not XML.
 std::string ValueAt(std::string_view xml, std::string_view path);
