@@ -163,11 +163,10 @@ TEST(Exchange, ACommandOfItsOwnKeepsItsKeyOutOfBothLogs) {
   rig.SetServer("Saldo", rig.Service().Url() + "/saldo");
   rig.SetPlace("EscapeXml", "1");
   rig.nfse.CarregarConfiguracoesCidade();
-  const std::string eco = "<r><Chave>s3gredo</Chave></r>";
-  rig.Service().ReplyNext({.body = eco});
+  rig.Service().ReplyNext({.body = "<r><Chave>s3gredo</Chave></r>"});
   ComChave comando;
   comando.SetXmlEnvio("<a>\n  <Chave>s3gredo</Chave>\n</a>");
-  EXPECT_EQ(comando.Executar(rig.nfse), eco);
+  EXPECT_EQ(comando.Executar(rig.nfse), "<r><Chave>***</Chave></r>");
 
   const test::Exchange troca = rig.Service().Last();
   EXPECT_EQ(troca.http.path, "/saldo");
