@@ -18,7 +18,7 @@
 namespace bench {
 namespace {
 
-constexpr int kFewestRounds = 5;
+constexpr size_t kFewestRounds = 5;
 constexpr Milliseconds kTimePerFigure{1000};
 
 bool missed = false;
@@ -33,16 +33,12 @@ std::map<std::string, Work>& Subjects() {
 Subject::Subject(std::string name, Work run) { Subjects().emplace(std::move(name), std::move(run)); }
 
 void Compare(std::string_view figure, double target, const Work& work, const Work& yardstick) {
-  Milliseconds best_work = Milliseconds::max();
-  Milliseconds best_yardstick = Milliseconds::max();
-  Milliseconds spent{};
-  for (int round = 0; round < kFewestRounds || spent < kTimePerFigure; ++round) {
-    spent += Time([&] {
-      best_work = std::min(best_work, Time(work));
-      best_yardstick = std::min(best_yardstick, Time(yardstick));
-    });
+  std::vector<Round> rounds;
+  for (Milliseconds spent{}; rounds.size() < kFewestRounds || spent < kTimePerFigure;) {
+    const Round& round = rounds.emplace_back(Round{Time(work), Time(yardstick)});
+    spent += round.work + round.yardstick;
   }
-  ReportRatio(figure, target, best_work, best_yardstick);
+  ReportRatio(figure, target, std::move(rounds));
 }
 
 Milliseconds Time(const Work& work) {
@@ -51,7 +47,9 @@ Milliseconds Time(const Work& work) {
   return std::chrono::duration<double>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
 }
 
-void ReportRatio(std::string_view figure, double target, Milliseconds work, Milliseconds yardstick) {
+void ReportRatio(std::string_view figure, double target, std::vector<Round> rounds) {
+  std::ranges::sort(rounds, {}, [](const Round& round) { return round.work / round.yardstick; });
+  const auto [work, yardstick] = rounds[rounds.size() / 2];
   Report(figure, target, work / yardstick, fmt::format("{:.2f} / {:.2f} ms", work.count(), yardstick.count()));
 }
 
@@ -77,8 +75,8 @@ std::string Tx2Batch(const std::string& provider, int count) {
   const std::string rps = example.substr(first, example.find("INCLUIRRPS", first + 1) - first);
   std::string batch = ReplaceFirst(example.substr(0, first), "QuantidadeRps=2", fmt::format("QuantidadeRps={}", count));
   for (int number = 1; number <= count; ++number) {
-    batch += ReplaceFirst(ReplaceFirst(rps, "IdRps=R1", fmt::format("IdRps=R{}", number)), "NumeroRps=1",
-                          fmt::format("NumeroRps={}", number));
+    batch += platform::ReplaceFirstIgnoreCase(ReplaceFirst(rps, "IdRps=R1", fmt::format("IdRps=R{}", number)),
+                                              "NumeroRps=1", fmt::format("NumeroRps={}", number));
   }
   return batch;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -20,12 +21,18 @@ struct Subject {
   Subject(std::string name, Work run);
 };
 
-// Runs the two in turn, several times, and prints the ratio of their best times beside the most that it may be.
+// Runs the two in turn, several times, and prints the median of the rounds' ratios beside the most that it may be.
 void Compare(std::string_view figure, double target, const Work& work, const Work& yardstick);
+
+// Two times taken one right after the other, and so under the same load.
+struct Round {
+  Milliseconds work;
+  Milliseconds yardstick;
+};
 
 // The parts of Compare(), for a subject that takes its own times, or has a figure that is no ratio.
 Milliseconds Time(const Work& work);
-void ReportRatio(std::string_view figure, double target, Milliseconds work, Milliseconds yardstick);
+void ReportRatio(std::string_view figure, double target, std::vector<Round> rounds);
 void Report(std::string_view figure, double target, double value, std::string_view remark);
 
 // The yardstick for printing: a PDF file with that text in one font, and nothing else. Needs a gui::Application.

@@ -18,18 +18,15 @@ namespace {
 
 using bench::Milliseconds;
 
-constexpr int kRounds = 3;
-constexpr int kSmallPerRound = 2;
+constexpr int kRounds = 5;
 constexpr int kBatch = 1;
 
-// The best times of the rounds, and the worst memory.
 struct Cost {
-  Milliseconds call = Milliseconds::max();
-  Milliseconds bare = Milliseconds::max();
-  double megabytes = 0;
+  bench::Round times;
+  double megabytes;
 };
 
-void Send(const test::HostOptions& options, int count, Cost& cost) {
+Cost Send(const test::HostOptions& options, int count) {
   test::Application app(options);
   std::vector<test::Application::RpsRow> rows;
   for (int number = 1; number <= count; ++number) rows.push_back({.id = number, .number = number});
@@ -42,8 +39,6 @@ void Send(const test::HostOptions& options, int count, Cost& cost) {
   double milliseconds = 0;
   double kilobytes = 0;
   std::istringstream(host->Output()) >> milliseconds >> kilobytes;
-  cost.call = std::min(cost.call, Milliseconds(milliseconds));
-  cost.megabytes = std::max(cost.megabytes, kilobytes / 1024);
 
   const size_t signatures = app.Service().Exchanges().front().signatures.size();
   const auto certificate = platform::crypto::CertificateStore(app.Path("Certificados"))
@@ -51,29 +46,33 @@ void Send(const test::HostOptions& options, int count, Cost& cost) {
   const std::string text =
       test::PdfText(app.BatchPath("Lote1/NFSe_" + app.Rps(count).Text("RET_NFSE_NUMERO") + ".pdf"));
   const bench::Work page = bench::BarePage(app.Path("bare.pdf"), text);
-  cost.bare = std::min(cost.bare, bench::Time([&] {
-                         for (size_t i = 0; i < signatures; ++i) certificate->SignSha1("digest");
-                         for (int i = 0; i < count; ++i) page();
-                       }));
+  const Milliseconds bare = bench::Time([&] {
+    for (size_t i = 0; i < signatures; ++i) certificate->SignSha1("digest");
+    for (int i = 0; i < count; ++i) page();
+  });
+  return {{Milliseconds(milliseconds), bare}, kilobytes / 1024};
 }
 
-void Measure(const test::HostOptions& options) {
-  Cost small;
-  Cost large;
-  for (int round = 0; round < kRounds; ++round) {
-    for (int i = 0; i < kSmallPerRound; ++i) Send(options, 50, small);
-    Send(options, 500, large);
-  }
-  const std::string& provider = options.provider;
-  bench::ReportRatio(provider + ", 50 RPS / their bare RSA operations and PDF pages", 3, small.call, small.bare);
-  bench::ReportRatio(provider + ", 500 RPS / their bare RSA operations and PDF pages", 3, large.call, large.bare);
-  bench::ReportRatio(provider + ", 500 RPS / 50 RPS", 12, large.call, small.call);
-  bench::Report(provider + ", 500 RPS: the host's peak memory", 250, large.megabytes, "MB");
-}
-
-const bench::Subject subject("whole_batch", [] {
+void Run() {
   const platform::gui::Application application(platform::gui::Application::Use::kPainting);
-  Measure({.provider = "ABRASF22", .dialect = test::Abrasf2()});
-});
+  const test::HostOptions options{.provider = "ABRASF22", .dialect = test::Abrasf2()};
+  std::vector<bench::Round> small;
+  std::vector<bench::Round> large;
+  std::vector<bench::Round> growth;
+  double megabytes = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    small.push_back(Send(options, 50).times);
+    const Cost cost = Send(options, 500);
+    large.push_back(cost.times);
+    growth.push_back({large.back().work, small.back().work});
+    megabytes = std::max(megabytes, cost.megabytes);
+  }
+  bench::ReportRatio("50 RPS / their bare RSA operations and PDF pages", 3, small);
+  bench::ReportRatio("500 RPS / their bare RSA operations and PDF pages", 3, large);
+  bench::ReportRatio("500 RPS / 50 RPS", 12, growth);
+  bench::Report("the host's peak memory for 500 RPS", 250, megabytes, "MB");
+}
+
+const bench::Subject subject("whole_batch", Run);
 
 }  // namespace

@@ -33,6 +33,7 @@ QFont Fonte(int pixels) {
   QFont fonte(QStringList{"Liberation Sans", "Arial", "Helvetica"});
   fonte.setPixelSize(pixels);
   fonte.setHintingPreference(QFont::PreferNoHinting);
+  fonte.setStyleStrategy(QFont::PreferNoShaping);  // Latin text needs none, and is kerned all the same.
   return fonte;
 }
 
@@ -95,7 +96,8 @@ Relatorio::Relatorio(const Pedido& pedido, std::string_view texto_do_modelo) {
     const auto imagem = [&](const std::string& arquivo, int largura, int altura) {
       return AdicionarImagem(documento, arquivo, {largura, altura});
     };
-    documento.setHtml(ToQString(modelo.Preencher(registro, pedido.geral, formatos, imagem)));
+    const QString texto = ToQString(modelo.Preencher(registro, pedido.geral, formatos, imagem));
+    documento.setHtml(texto.normalized(QString::NormalizationForm_C));  // Unshaped, a separate accent would sit askew.
     // Or Qt would shape each text twice: to lay it out, and to paint it.
     for (QTextBlock bloco = documento.begin(); bloco.isValid(); bloco = bloco.next())
       bloco.layout()->setCacheEnabled(true);
