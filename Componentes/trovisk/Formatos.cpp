@@ -3,7 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <functional>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -184,19 +184,22 @@ std::string Formatos::Aplicar(std::string_view nome, const std::string& argument
 
 std::optional<std::pair<std::string, std::string>> Formatos::Municipio(const std::string& codigo) {
   if ((codigo.size() != 6 && codigo.size() != 7) || !SoDigitos(codigo)) return std::nullopt;
-  const auto [achado, novo] = achados_.try_emplace(codigo);
-  if (!novo) return achado->second;
+  if (!platform::FileExists(arquivo_municipios_)) return std::nullopt;
 
-  if (!municipios_)
-    municipios_ = platform::FileExists(arquivo_municipios_) ? platform::ReadText(arquivo_municipios_) : "";
-  const std::string_view lista = *municipios_;
-  const std::boyer_moore_horspool_searcher procura(codigo.begin(), codigo.end());
-  auto linha = std::search(lista.begin(), lista.end(), procura);
-  while (linha != lista.begin() && linha != lista.end() && linha[-1] != '\n')
-    linha = std::search(linha + 1, lista.end(), procura);
-  const auto colunas = platform::Split({linha, std::find(linha, lista.end(), '\n')}, ';');
-  if (colunas.size() >= 3) achado->second.emplace(colunas[1], platform::Trim(colunas[2]));
-  return achado->second;
+  // The notes of a batch name the same few municipalities, and the list is long.
+  thread_local std::pair<std::string, std::filesystem::file_time_type> origem;
+  thread_local std::map<std::string, std::vector<std::string>> linhas;
+  const std::string arquivo = platform::ResolvePath(arquivo_municipios_);
+  const std::pair atual(arquivo, std::filesystem::last_write_time(arquivo));
+  if (std::exchange(origem, atual) != atual) linhas.clear();
+  if (!linhas.contains(codigo)) {
+    const std::string lista = "\n" + platform::ReadText(arquivo);
+    const size_t inicio = std::min(lista.find("\n" + codigo), lista.size());
+    linhas[codigo] = platform::Split(lista.substr(inicio, lista.find('\n', inicio + 1) - inicio), ';');
+  }
+  const std::vector<std::string>& colunas = linhas.at(codigo);
+  if (colunas.size() < 3) return std::nullopt;
+  return std::pair(colunas[1], platform::Trim(colunas[2]));
 }
 
 }  // namespace trovisk

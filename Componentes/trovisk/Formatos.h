@@ -3,7 +3,6 @@
 // A value that a format does not understand stays as it was written, and no format drops a digit.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +12,7 @@ namespace trovisk {
 
 class Formatos {
  public:
-  // The municipality list is read when first needed; without it, codes stay codes.
+  // Without the municipality list, codes stay codes.
   explicit Formatos(std::string arquivo_municipios) : arquivo_municipios_(std::move(arquivo_municipios)) {}
 
   static bool Existe(std::string_view nome);
@@ -25,8 +24,6 @@ class Formatos {
   std::optional<std::pair<std::string, std::string>> Municipio(const std::string& codigo);
 
   std::string arquivo_municipios_;
-  std::optional<std::string> municipios_;
-  std::map<std::string, std::optional<std::pair<std::string, std::string>>> achados_;
 };
 
 }  // namespace trovisk

@@ -74,7 +74,8 @@ void TzunMappingDatasets::Limpar() {
 // `arquivo` becomes the file that the section was read from.
 TzunMappingDatasets::Secao TzunMappingDatasets::LerSecaoMapping(std::string& arquivo, const std::string& nome,
                                                                 size_t desvios) {
-  const platform::IniFile mapping(arquivo);
+  thread_local platform::IniCache cache;
+  const platform::IniFile& mapping = cache.Read(arquivo);  // Only until this function calls itself.
   if (!mapping.HasSection("PrintXml_" + nome) || desvios > kMaximoDeNiveis) {
     throw EzunNFSeMappingDatasetsException("Dataset de Impressão \"{}\" não configurado no Mapping:\r{}", nome,
                                            arquivo);
