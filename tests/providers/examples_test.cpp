@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <set>
 
+#include "Componente/Comandos/zunCollection.h"
+#include "Componente/Comandos/zunSOAPItem.h"
 #include "Componente/Impressao/NfsePrint.h"
 #include "tests/journey/rows/set_up.h"
 #include "tests/providers/rig/rig.h"
@@ -39,6 +41,27 @@ TEST_P(Example, TakesALongDescriptionAndPrintsAsRps) {
   EXPECT_THAT(print.UltimoXmlDeDados(), testing::HasSubstr(filler));
   EXPECT_EQ(platform::RemoveAccents(print.Campo("RazaoSocialTomador").AsString()), "Padaria Pao & Acai Ltda");
   EXPECT_EQ(print.Campo("CpfCnpjPrestador").AsString(), kCnpj);
+}
+
+// A template is read only when its command runs, and the journey runs few of a provider's commands.
+TEST_P(Example, NoCallFailsForWantOfAFittingTemplate) {
+  Rig rig(*std::ranges::find(Journeys(), GetParam(), &Journey::provider));
+  const std::string batch = rig.Sign();
+  for (const std::string& alias : nfse::CollectionFactory().CriarColecao(GetParam())->Itens().Apelidos()) {
+    nfse::TzunCollectionItem& command = rig.nfse.ObterComando(alias);
+    if (!dynamic_cast<nfse::TzunSOAPItem*>(&command)) continue;
+    nfse::TzunParams& parameters = command.Parametros();
+    for (size_t i = 0; i < parameters.Quantidade(); ++i) {
+      const std::string line = parameters.Item(i);
+      const std::string value = line == "XML=" ? batch : line == "Extras=" ? rig.row.extras : "2";
+      if (line.ends_with('=') && !value.empty()) parameters.DefinirItem(i, line + value);
+    }
+    try {
+      rig.Run(alias);
+    } catch (const nfse::EzunException& error) {
+      EXPECT_FALSE(platform::ContainsIgnoreCase(error.what(), "template")) << alias << ": " << error.what();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, Example, testing::ValuesIn(Providers()),

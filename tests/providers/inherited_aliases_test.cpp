@@ -48,6 +48,8 @@ TEST(InheritedAliases, ConsultWithTheServicesOwnActionAndNamespace) {
       {"GovBR20", "ConsultarNfseServicoTomado", "ConsulenteCPFCNPJ", govbr + "ConsultarNfseServicoTomado"},
       {"ISSDIGITAL", "ConsultarNFSeServicoPrestado", "NumeroNFSe",
        "urn:uWebServiceIssDigitalIntf-IuWebServiceIssDigital#ConsultarNfseServicoPrestado"},
+      {"TecnoSistemas", "ConsultarNfseServicoTomado", "ConsulenteCPFCNPJ",
+       "http://tempuri.org/mConsultaNFSeServicosTomadosIntermediados"},
       {"Conam", "ConsultarSituacaoLoteRPS", "Protocolo", "NFeaction/AWS_NFE.CONSULTAPROTOCOLO"},
   };
   for (const auto& [name, alias, parameter, action] : cases) {

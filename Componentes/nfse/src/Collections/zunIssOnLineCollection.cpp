@@ -106,7 +106,7 @@ class TzunGerarXMLPorTX2_ProxyNFSeIssOnLine : public TzunGerarXMLPorTX2_ProxyNFS
     if (!nota) return xml;
     std::string delimitado = xml;
     for (const std::string& tag : {"<" + nota.QualifiedName() + ">", "</" + nota.Parent().QualifiedName() + ">"}) {
-      delimitado = platform::ReplaceAll(delimitado, tag, delimitador + tag);
+      delimitado = platform::ReplaceAll(delimitado, tag, std::string(delimitador).append(tag));
     }
     return delimitado;
   }

@@ -48,6 +48,15 @@ class TzunConsultarNFSeTecnoSistemas : public ComRazaoSocial<TzunConsultarNFSeAb
   }
 };
 
+// The installed templates of the issuer and of the number are those of the range, which this request has no place for.
+class TzunConsultarNFSeServicoTomadoTecnoSistemas
+    : public ComSoapAction<TzunConsultarNFSeServicoTomado, "mConsultaNFSeServicosTomadosIntermediados"> {
+  Fragmento MontarPrestador(TzunCustomNFSe&) override { return {}; }
+  Fragmento MontarNumeroNfse(TzunCustomNFSe&, const std::string& numero) override {
+    return Preencher("<NumeroNfse>%s</NumeroNfse>", numero);
+  }
+};
+
 class TzunCancelarNFSeTecnoSistemas : public TzunCancelarNFSeAbrasf22 {
   std::string CodigoMunicipio(TzunCustomNFSe& nfse) override { return CodigoIBGECidade(nfse); }
 };
@@ -83,6 +92,7 @@ class TzunTecnoSistemasCollection : public TzunAbrasf22Collection {
     TzunAbrasf22Collection::RegistrarComandos();
     Substituir<TzunConsultarLoteRpsTecnoSistemas>("ConsultarLoteRPS");
     Substituir<TzunConsultarNFSeTecnoSistemas>("ConsultarNFSeServicoPrestado");
+    Substituir<TzunConsultarNFSeServicoTomadoTecnoSistemas>("ConsultarNfseServicoTomado");
     Substituir<TzunCancelarNFSeTecnoSistemas>("CancelarNFSe");
     Substituir<TzunGerarRegisterXmlNFSeTecnoSistemas>("GerarRegisterXml");
     Substituir<TzunAssinarXMLTecnoSistemas>("AssinarXML_ViaProxy");

@@ -134,7 +134,7 @@ class XmlWriter {
     std::vector<Column>& columns = entry->second;
     if (!is_new) return columns;
     for (IzunXSDField* field : dataset.XsdFields()) {
-      if (dynamic_cast<TZunHandleField*>(field)) continue;
+      if (!field || dynamic_cast<TZunHandleField*>(field)) continue;
       if (field->XPath.empty()) throw EzunXSDException("XPath para o campo \"{}\" está vazio.", field->Name());
       Column column{field};
       for (const std::string& path : field->XPath) column.steps.push_back(&StepAt(path));
