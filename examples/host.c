@@ -1,6 +1,6 @@
 /* The smallest host: loads the libnfse.so that lies beside it and makes the calls named on its command line, in order.
  * It prints each result, and exits with 0 when all were true. */
-#define _POSIX_C_SOURCE 200809L
+#define _POSIX_C_SOURCE 200809L /* NOLINT(bugprone-reserved-identifier) */
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -36,6 +36,7 @@ static int Load(void) {
     perror("/proc/self/exe");
     return 0;
   }
+  /* NOLINTNEXTLINE(clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling): it is bounded. */
   snprintf(path, sizeof path, "%.*s/libnfse.so", (int)(strrchr(executable, '/') - executable), executable);
 
   void* library = dlopen(path, RTLD_NOW);

@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -187,11 +186,11 @@ std::optional<std::pair<std::string, std::string>> Formatos::Municipio(const std
   if (!platform::FileExists(arquivo_municipios_)) return std::nullopt;
 
   // The notes of a batch name the same few municipalities, and the list is long.
-  thread_local std::pair<std::string, std::filesystem::file_time_type> origem;
+  thread_local platform::Stamp origem;
   thread_local std::map<std::string, std::vector<std::string>> linhas;
   const std::string arquivo = platform::ResolvePath(arquivo_municipios_);
-  const std::pair atual(arquivo, std::filesystem::last_write_time(arquivo));
-  if (std::exchange(origem, atual) != atual) linhas.clear();
+  const platform::Stamp atual(arquivo);
+  if (!atual.SameAs(std::exchange(origem, atual))) linhas.clear();
   if (!linhas.contains(codigo)) {
     const std::string lista = "\n" + platform::ReadText(arquivo);
     const size_t inicio = std::min(lista.find("\n" + codigo), lista.size());

@@ -24,8 +24,8 @@ std::string ComoTextoRico(const std::string& valor) {
 
 class Modelo::Leitor {
  public:
-  Leitor(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum, Inclusoes& inclusoes)
-      : texto_(texto), arquivo_(arquivo), pasta_comum_(pasta_comum), inclusoes_(inclusoes) {}
+  Leitor(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum, Modelo& modelo)
+      : texto_(texto), arquivo_(arquivo), pasta_comum_(pasta_comum), modelo_(modelo) {}
 
   // Reads up to the end of the block opened at `abertura`, or of the text when `bloco` is empty.
   std::vector<Trecho> Ler(int nivel, const std::string& bloco = "", size_t abertura = 0) {
@@ -110,9 +110,12 @@ class Modelo::Leitor {
         std::string arquivo = platform::JoinPath(pasta, candidato);
         // A customised file may include the one it stands in for.
         if (arquivo == arquivo_) continue;
-        if (inclusoes_.contains(arquivo)) return arquivo;
+        if (modelo_.inclusoes_.contains(arquivo)) return arquivo;
+        modelo_.Vigiar(platform::FolderOf(arquivo));
         if (!platform::FileExists(arquivo)) continue;
-        inclusoes_.emplace(arquivo, Leitor(platform::ReadText(arquivo), arquivo, pasta_comum_, inclusoes_).Ler(nivel));
+        modelo_.Vigiar(arquivo);
+        modelo_.inclusoes_.emplace(arquivo,
+                                   Leitor(platform::ReadText(arquivo), arquivo, pasta_comum_, modelo_).Ler(nivel));
         return arquivo;
       }
     }
@@ -122,7 +125,7 @@ class Modelo::Leitor {
   std::string_view texto_;
   const std::string& arquivo_;
   const std::string& pasta_comum_;
-  Inclusoes& inclusoes_;
+  Modelo& modelo_;
   size_t posicao_ = 0;
 };
 
@@ -186,7 +189,27 @@ struct Modelo::Escritor {
 };
 
 Modelo::Modelo(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum)
-    : trechos_(Leitor(texto, arquivo, pasta_comum, inclusoes_).Ler(0)) {}
+    : trechos_(Leitor(texto, arquivo, pasta_comum, *this).Ler(0)) {}
+
+const Modelo& Modelo::Obter(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum) {
+  thread_local std::optional<Modelo> ultimo;
+  thread_local std::string origem_do_ultimo;
+  std::string origem = fmt::format("{}\n{}\n{}", arquivo, pasta_comum, texto);
+  if (!ultimo || origem != origem_do_ultimo || !ultimo->Atual()) {
+    ultimo = Modelo(texto, arquivo, pasta_comum);
+    origem_do_ultimo = std::move(origem);
+  }
+  return *ultimo;
+}
+
+void Modelo::Vigiar(const std::string& caminho) {
+  const std::string resolvido = platform::ResolvePath(caminho);
+  lidos_.try_emplace(resolvido, resolvido);
+}
+
+bool Modelo::Atual() const {
+  return std::ranges::all_of(lidos_, [](const auto& lido) { return platform::Stamp(lido.first).SameAs(lido.second); });
+}
 
 std::string Modelo::Preencher(const Registro& registro, const Registro& geral, Formatos& formatos,
                               const Imagem& imagem) const {

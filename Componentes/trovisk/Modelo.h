@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "trovisk/Formatos.h"
 #include "trovisk/Pedido.h"
 
@@ -18,8 +19,8 @@ class Modelo {
   using Imagem = std::function<std::string(const std::string& arquivo, int largura, int altura)>;
 
   // `texto` is the content of `arquivo`. An included file is sought beside it, then in `pasta_comum`.
-  // Throws ECodeError.
-  Modelo(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum);
+  // The result lasts until the next call, and is the last one while nothing has changed. Throws ECodeError.
+  static const Modelo& Obter(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum);
 
   // The rich text of one record. A field that it lacks is sought in `geral`; a value never acts as markup.
   std::string Preencher(const Registro& registro, const Registro& geral, Formatos& formatos,
@@ -44,6 +45,11 @@ class Modelo {
   class Leitor;
   struct Escritor;
 
+  Modelo(std::string_view texto, const std::string& arquivo, const std::string& pasta_comum);
+  void Vigiar(const std::string& caminho);
+  bool Atual() const;
+
+  std::map<std::string, platform::Stamp> lidos_;  // The included files, and the folders in which they were sought.
   Inclusoes inclusoes_;
   std::vector<Trecho> trechos_;
 };

@@ -84,7 +84,7 @@ std::string LerModelo(const Pedido& pedido) {
 
 Relatorio::Relatorio(const Pedido& pedido, std::string_view texto_do_modelo) {
   const std::string imagens = platform::ResolvePath(pedido.Valor("DiretorioImagens"));
-  const Modelo modelo(texto_do_modelo, pedido.Valor("ArquivoRtm"), imagens);
+  const Modelo& modelo = Modelo::Obter(texto_do_modelo, pedido.Valor("ArquivoRtm"), imagens);
   Formatos formatos(pedido.Valor("ArquivoMunicipios"));
   for (const Registro& registro : pedido.registros) {
     QTextDocument& documento = documentos_.emplace_back();

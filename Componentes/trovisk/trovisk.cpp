@@ -41,7 +41,7 @@ class Impressora : public QPrinter {
 
 // Why the pages did not reach the printer; empty when they did.
 std::string Enviar(Relatorio& relatorio, QPrinter& impressora) {
-  const std::string falha = fmt::format("Não foi possível imprimir em \"{}\".", impressora.printerName().toStdString());
+  std::string falha = fmt::format("Não foi possível imprimir em \"{}\".", impressora.printerName().toStdString());
   if (!relatorio.Imprimir(impressora)) return falha;
   const bool na_fila = impressora.outputFormat() == QPrinter::NativeFormat && impressora.outputFileName().isEmpty() &&
                        impressora.paintEngine()->type() != QPaintEngine::Picture;  // Which a preview paints on.

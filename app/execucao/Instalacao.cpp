@@ -20,7 +20,7 @@ std::string NaPastaTx2(const std::string& nome) { return platform::ResolvePath("
 std::string ArquivoTx2(int64_t lote) { return NaPastaTx2(fmt::format("Lote{}.tx2", lote)); }
 
 std::string ArquivoPdf(int64_t lote, std::string_view numero_nfse) {
-  return NaPastaTx2(fmt::format("Lote{}\\NFSe_{}.pdf", lote, platform::PlainName(numero_nfse)));
+  return NaPastaTx2(fmt::format("Lote{}\\", lote)) + fmt::format("NFSe_{}.pdf", platform::PlainName(numero_nfse));
 }
 
 std::string ArquivoLogotipo(std::string_view extensao) {

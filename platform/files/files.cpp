@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <random>
@@ -86,6 +87,20 @@ std::vector<std::string> List(std::string_view folder, fs::file_type type) {
 bool FileExists(std::string_view path) { return TypeOf(path) == fs::file_type::regular; }
 
 bool FolderExists(std::string_view path) { return TypeOf(path) == fs::file_type::directory; }
+
+Stamp::Stamp(const std::string& path) {
+  using namespace std::chrono;
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return;
+  const auto since_epoch = [](const timespec& time) { return seconds(time.tv_sec) + nanoseconds(time.tv_nsec); };
+  const nanoseconds written = since_epoch(status.st_mtim);
+  const nanoseconds changed = since_epoch(status.st_ctim);
+  marks_ = {static_cast<int64_t>(status.st_dev), static_cast<int64_t>(status.st_ino), status.st_size, written.count(),
+            changed.count()};
+  // File times advance by clock ticks, or by up to two seconds where they have no fraction.
+  const nanoseconds step = status.st_mtim.tv_nsec == 0 ? 2100ms : 50ms;
+  settled_ = std::max(written, changed) + step < system_clock::now().time_since_epoch();
+}
 
 bool FileInUse(std::string_view path) {
   const std::string resolved = ResolveOutputPath(path);

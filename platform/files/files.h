@@ -5,6 +5,8 @@
 // that names the path.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,6 +56,21 @@ bool FileExists(std::string_view path);
 bool FolderExists(std::string_view path);
 // Whether the file exists and cannot be opened for exclusive reading and writing.
 bool FileInUse(std::string_view path);
+
+// What a cache keeps to know that a file or folder has not changed since.
+class Stamp {
+ public:
+  Stamp() = default;
+  // Take it before reading. The path is one that ResolvePath() gave.
+  explicit Stamp(const std::string& path);
+
+  // Never true of a missing file, nor of one so fresh that its next change could have got the same time.
+  bool SameAs(const Stamp& earlier) const { return earlier.settled_ && marks_ == earlier.marks_; }
+
+ private:
+  std::array<int64_t, 5> marks_{};
+  bool settled_ = false;
+};
 
 // The names of the folder's files, or of its sub-folders, sorted; none when the folder is missing.
 std::vector<std::string> ListFiles(std::string_view folder);

@@ -146,10 +146,10 @@ void IniFile::Save(Access access) {
 }
 
 const IniFile& IniCache::Read(std::string_view path) {
-  std::string bytes = FileExists(path) ? ReadBytes(path) : "";
-  if (bytes != bytes_) ini_ = IniFile::FromText(Decode(bytes));
-  bytes_ = std::move(bytes);
-  ini_.path_ = ResolvePath(path);
+  const std::string resolved = ResolvePath(path);
+  const Stamp stamp(resolved);
+  if (!stamp.SameAs(stamp_)) ini_ = IniFile(resolved);
+  stamp_ = stamp;
   return ini_;
 }
 

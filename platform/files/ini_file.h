@@ -55,8 +55,6 @@ class IniFile {
     std::vector<std::string> lines;  // The header first, except in the nameless section that opens the file.
   };
 
-  friend class IniCache;
-
   IniFile() = default;
   void Parse(std::string_view text);
 
@@ -68,7 +66,7 @@ class IniFile {
   bool changed_ = false;
 };
 
-// For a file that is consulted often: it is read each time, and parsed only when it has changed.
+// For a file that is consulted often: it is read again only when it may have changed.
 class IniCache {
  public:
   // The result lasts until the next call. Throws as IniFile's constructor does.
@@ -77,7 +75,7 @@ class IniCache {
   const IniFile& Last() const { return ini_; }
 
  private:
-  std::string bytes_;
+  Stamp stamp_;
   IniFile ini_ = IniFile::FromText("");
 };
 

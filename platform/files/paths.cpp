@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "platform/files/files.h"
@@ -23,11 +24,26 @@ std::string& HostFolderOverride() {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The same few folders are searched again and again for optional files, so their listings are kept.
+const std::vector<std::string>& EntriesOf(const std::string& folder) {
+  constexpr size_t kMostFolders = 16;
+  thread_local std::map<std::string, std::pair<Stamp, std::vector<std::string>>> listings;
+  if (listings.size() >= kMostFolders && !listings.contains(folder)) listings.clear();
+  auto& [listed, names] = listings[folder];
+  const Stamp stamp(folder);
+  if (stamp.SameAs(listed)) return names;
+
+  names.clear();
+  const Owned<DIR, closedir> entries(opendir(folder.c_str()));
+  while (const dirent* entry = entries ? readdir(entries.get()) : nullptr) names.emplace_back(entry->d_name);
+  listed = entries ? stamp : Stamp();
+  return names;
+}
+
 // The entry of `folder` that is `name` but for case; `name` itself when there is none.
 std::string MatchIgnoringCase(const std::string& folder, const std::string& name) {
-  const Owned<DIR, closedir> entries(opendir(folder.c_str()));
-  while (const dirent* entry = entries ? readdir(entries.get()) : nullptr) {
-    if (EqualsIgnoreCase(entry->d_name, name)) return entry->d_name;
+  for (const std::string& entry : EntriesOf(folder)) {
+    if (EqualsIgnoreCase(entry, name)) return entry;
   }
   return name;
 }

@@ -25,7 +25,7 @@ struct DateTime {
   std::string IsoDate() const;      // 2024-03-09
   std::string IsoDateTime() const;  // 2024-03-09T14:05:00
 
-  auto operator<=>(const DateTime&) const = default;
+  auto operator<=>(const DateTime&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 }  // namespace platform

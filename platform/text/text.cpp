@@ -105,9 +105,9 @@ bool LessIgnoreCase::operator()(std::string_view a, std::string_view b) const {
 
 size_t FindIgnoreCase(std::string_view text, std::string_view part, size_t from) {
   if (part.empty()) return text.find(part, from);
-  const unsigned char first = LowerAt(part, 0);
+  const unsigned char first = ByteAt(part, 0) | 0x20;  // The two cases of a letter differ in that bit alone.
   for (size_t i = from; i < text.size() && part.size() <= text.size() - i; ++i) {
-    if (LowerAt(text, i) == first && EqualsIgnoreCase(text.substr(i, part.size()), part)) return i;
+    if ((ByteAt(text, i) | 0x20) == first && EqualsIgnoreCase(text.substr(i, part.size()), part)) return i;
   }
   return text.npos;
 }

@@ -159,7 +159,7 @@ Node Insert(xmlNode* parent, xmlNode* next, std::string_view fragment) {
     if (list) list->prev = nullptr;
     const Node added(next ? xmlAddPrevSibling(next, node) : xmlAddChild(parent, node));
     // Text that lands before text is merged into it, and what follows has to go behind both.
-    if (added.Native() == next) next = next->next;
+    if (next && added.Native() == next) next = next->next;
     if (!first) first = added;
   }
   return first;

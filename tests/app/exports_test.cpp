@@ -59,7 +59,7 @@ TEST(ProcessarLote, StoresEachNoteInItsRowAndPrintsIt) {
 }
 
 TEST(ProcessarLote, TheStoredParametersOverruleTheHostsSendMode) {
-  const struct {
+  const struct {  // NOLINT(clang-analyzer-optin.performance.Padding)
     bool flag;
     const char* list;
     const char* extras;

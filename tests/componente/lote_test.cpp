@@ -1,5 +1,6 @@
 // Signing a batch in both ways, and reading its fields.
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "Collections/zunAbrasfCollection.h"
@@ -122,7 +123,7 @@ TEST(RetornaCampoComum, ReadsTheNthRecordOfEitherModel) {
     EXPECT_EQ(campo(notas, cacNumeroNFSe), "7002");
     EXPECT_THAT(campo(notas, cacDataAutorizacao), testing::Not(testing::StartsWith("2024-03")));
     EXPECT_THAT([&] { campo(lote, 9); }, Raises<EzunNFSeException>("entre 0 e 8"));
-    EXPECT_THAT([&] { campo("<a>" + lote + lote + "</a>", cacQuantidadeRps); },
+    EXPECT_THAT([&] { campo(fmt::format("<a>{0}{0}</a>", lote), cacQuantidadeRps); },
                 Raises<EzunNFSeException>("mais de um campo"));
   }
 }

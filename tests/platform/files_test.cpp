@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/files/ini_file.h"
 #include "tests/support/folders.h"
@@ -24,6 +26,22 @@ TEST(Paths, AreReadAsOnWindows) {
   }
   EXPECT_EQ(ResolvePath("templates\\Novo\\"), host.Path("Templates/Novo/"));
   EXPECT_EQ(ResolveOutputPath("templates\\GINFES\\lote.XML"), host.Path("Templates/Ginfes/lote.XML"));
+}
+
+TEST(Paths, WhatIsKeptOfAFolderOrAnIniFileFollowsItsChanges) {
+  const test::TempHostFolder host;
+  host.Write("a.ini", "[S]\nK=1");
+  IniCache cache;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // Nothing is kept of a fresh file.
+  EXPECT_FALSE(FileExists("LOTE.xml"));
+  EXPECT_EQ(cache.Read("a.ini").ReadString("S", "K"), "1");
+
+  host.Write("Lote.xml", "x");
+  EXPECT_TRUE(FileExists("LOTE.xml"));
+  for (const std::string value : {"2", "3"}) {  // In place, at the same size, and within one clock tick.
+    std::ofstream(host.Path("a.ini")) << "[S]\nK=" << value;
+    EXPECT_EQ(cache.Read("a.ini").ReadString("S", "K"), value);
+  }
 }
 
 TEST(Paths, OutsideTextBecomesAPlainName) {

@@ -72,7 +72,8 @@ TEST(InheritedAliases, RefuseWhatTheServiceLacks) {
                                         {"Consist", "ConsultarLoteRPS"},
                                         {"Conam", "ConsultarNFSe"}}) {
     Rig rig(row);
-    EXPECT_THAT([&] { rig.Run(alias); }, Raises<nfse::EzunNFSeOperacaoIndisponivelException>()) << row;
+    EXPECT_THAT(([&rig, alias = alias] { rig.Run(alias); }), Raises<nfse::EzunNFSeOperacaoIndisponivelException>())
+        << row;
   }
 }
 

@@ -335,9 +335,10 @@ TEST(Sil, EachNotePrintsWithItsOwnRps) {
   for (const std::string letterhead : {"a,b,9", "no registration"}) {
     std::string notes;
     for (const std::string number : {"2", "1"}) {
-      notes += "<nfdok><NewDataSet><NOTA_FISCAL><TimbreContribuinteLinha4>" + letterhead +
-               "</TimbreContribuinteLinha4><NumeroRps>" + number +
-               "</NumeroRps><CodigoSerie>17</CodigoSerie></NOTA_FISCAL></NewDataSet></nfdok>";
+      notes += fmt::format(
+          "<nfdok><NewDataSet><NOTA_FISCAL><TimbreContribuinteLinha4>{}</TimbreContribuinteLinha4>"
+          "<NumeroRps>{}</NumeroRps><CodigoSerie>17</CodigoSerie></NOTA_FISCAL></NewDataSet></nfdok>",
+          letterhead, number);
     }
     EXPECT_THAT(Printed(rig, "<tbnfd>" + notes + "</tbnfd>", "<tbnfd>" + rps("1") + rps("2") + rps("3") + "</tbnfd>",
                         "concat(.//NumeroRps, .//numerort)"),

@@ -44,11 +44,10 @@ class TrocandoNamespaces : public NaInstalacao<Base, "nfe"> {
   std::string TratarXmlEnvio(TzunCustomNFSe& nfse, const std::string& xml) override {
     const std::string padrao = UriBase(nfse, nfse.ConfiguracaoDaCidade("NameSpacePadrao").value_or(""), "homologacao");
     const std::string da_cidade = platform::xml::Escape(UriBase(nfse, this->Rotulo(nfse), Caminho(nfse)));
-    std::string mensagem = this->TratarAcentos(xml, true);
-    for (const char* arquivo : {"/webservice/nfse.wsdl", "/schema/nfse_v201.xsd"}) {
-      mensagem = platform::ReplaceAll(mensagem, padrao + arquivo, da_cidade + arquivo);
-    }
-    return mensagem;
+    const auto trocar = [&](const std::string& mensagem, const char* arquivo) {
+      return platform::ReplaceAll(mensagem, padrao + arquivo, da_cidade + arquivo);
+    };
+    return trocar(trocar(this->TratarAcentos(xml, true), "/webservice/nfse.wsdl"), "/schema/nfse_v201.xsd");
   }
 };
 

@@ -37,8 +37,8 @@ class TzunConsultarNFSeGovBR20 : public SemDeclaracaoInterna<TzunConsultarNFSeAb
 
 class TzunAssinarXMLGovBR20 : public TzunAssinarXMLAbrasf22 {
   void AssinarRpsELote(std::string& xml, TzunCustomNFSe& nfse) override {
-    for (const std::string raiz : {"<EnviarLoteRpsEnvio", "<EnviarLoteRpsSincronoEnvio"}) {
-      xml = ReplaceAll(xml, raiz + R"( xmlns="http://www.abrasf.org.br/nfse.xsd")", raiz);
+    for (const char* raiz : {"<EnviarLoteRpsEnvio", "<EnviarLoteRpsSincronoEnvio"}) {
+      xml = ReplaceAll(xml, std::string(raiz) + R"( xmlns="http://www.abrasf.org.br/nfse.xsd")", raiz);
     }
     TzunAssinarXMLAbrasf22::AssinarRpsELote(xml, nfse);
   }
