@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "platform/gui/gui.h"
 #include "tests/support/folders.h"
@@ -100,6 +102,22 @@ TEST_F(Trovisk, RepeatsDetailsAndGivesEachRecordItsPage) {
                   "<Registro><Nome>{{Dono}}</Nome></Registro></Itens></Registro>"
                   "<Registro><Dono>Rui</Dono><Itens/></Registro>"),
             "Ana: (a de Ana)({{Dono}} de Ana) \fRui: nada \f");
+}
+
+TEST_F(Trovisk, SeesAnIncludedFileChangeBetweenTwoNotes) {
+  const std::string pasta = pasta_.Path("comum");
+  const auto depois_de_gravar = [&](const std::string& arquivo, const std::string& texto) {
+    std::ofstream(pasta + "/" + arquivo) << texto;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // Nothing is kept of a fresh file.
+    const std::string configuracao =
+        fmt::format("ArquivoRtm={0}/m.rtm\nDiretorioImagens={0}\nSalvarComo={1}\n", pasta, pdf_);
+    trovisk::Exportar(configuracao.c_str(), "<Impressao><Dados><Registro/></Dados></Impressao>");
+    return test::PdfText(pdf_);
+  };
+  pasta_.Write("comum/m.rtm", "{{>parte.rtm}}");
+  EXPECT_THAT(depois_de_gravar("parte.rtm", "um"), HasSubstr("um"));
+  EXPECT_THAT(depois_de_gravar("parte.rtm", "dois"), HasSubstr("dois"));
+  EXPECT_THAT(depois_de_gravar("parteCustom.rtm", "meu"), HasSubstr("meu"));
 }
 
 TEST_F(Trovisk, TheShippedLayoutListsItems) {
