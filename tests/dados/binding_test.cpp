@@ -233,6 +233,14 @@ TEST_F(Binding, ARecursiveSchemaEndsOrFailsClearly) {
       "Raiz>";
   EXPECT_EQ(RoundTrip(xml), xml);
 
+  // A nameless element is refused, wherever it stands.
+  Use(SchemaOf("<xs:element name='Raiz'><xs:complexType><xs:sequence><xs:element type='tA'/></xs:sequence>"
+               "</xs:complexType></xs:element>" +
+               type("A", "") + "<xs:simpleType name='t'><xs:restriction base='xs:string'/></xs:simpleType>"),
+      "Raiz");
+  EXPECT_THAT([&] { xsd_.GenerateDatasets(); },
+              Raises<EzunXSDException>("Elemento sem nome no Schema XML, em \"Raiz\""));
+
   Use(SchemaOf(root + type("A", "A")), "Raiz");
   EXPECT_THAT([&] { xsd_.GenerateDatasets(); }, Raises<EzunXSDException>("recursivo em \"Raiz/A/A"));
   xsd_.IgnoredXPaths = {"Raiz/A/A/A"};

@@ -135,6 +135,7 @@ void TzunCustomXsdDataset::Generator::ProcessAttribute(XsdNode at, const std::st
 void TzunCustomXsdDataset::Generator::ProcessElement(XsdNode at, const std::string& parent_path) {
   const auto reference = at.node.Attribute("ref");
   const std::string name = reference ? std::string(LocalName(*reference)) : Attribute(at.node, "name");
+  if (name.empty()) throw EzunXSDException("Elemento sem nome no Schema XML, em \"{}\".", parent_path);
   Place place{name, JoinPath(parent_path, name)};
   if (ignored_.contains(place.path)) return;
   AddLogLine(reference ? "RefName: " : "ElementName: ", reference.value_or(name));
@@ -303,7 +304,9 @@ void TzunCustomXsdDataset::Generator::Describe(IzunXSDField& field, const Place&
 // the path's last steps, which lets one section serve every request that holds an RPS.
 std::string TzunCustomXsdDataset::Generator::MappedName(const std::string& path) const {
   const std::string full_path = JoinPath(base_path_, path);
-  const std::string_view below_root = std::string_view(full_path).substr(result_.element_name.size());
+  const std::string_view below_root = full_path.starts_with(result_.element_name)
+                                          ? std::string_view(full_path).substr(result_.element_name.size())
+                                          : std::string_view();
   for (const std::string_view exact : {std::string_view(full_path), below_root}) {
     std::string name = exact.empty() ? "" : owner_.Mapping().ObterNomePorValor(owner_.FieldNamesSection, exact);
     if (!name.empty()) return name;
