@@ -298,7 +298,9 @@ TEST(Substitution, OfAbrasf21SignsTheOrderAndOneRps) {
   std::string batch = rig.Generate();
   using Wrong = nfse::EzunNFSeXmlInvalidoServico;
   EXPECT_THAT([&] { substitute(batch); }, Raises<Wrong>("mais de um RPS"));
-  EXPECT_THAT([&] { substitute("<Rps/>"); }, Raises<Wrong>("Não foi encontrado RPS"));
+  for (const char* none : {"<Rps/>", "", "<Rps>"}) {
+    EXPECT_THAT([&] { substitute(none); }, Raises<Wrong>("Não foi encontrado RPS no XML de substituição")) << none;
+  }
   EXPECT_THAT([&] { substitute("<InfDeclaracaoPrestacaoServico/>"); }, Raises<Wrong>("está vazio"));
 
   substitute(nfse::ObterXmlElementoNFSe(batch, "Rps"));
@@ -321,6 +323,14 @@ TEST(Substitution, OfEReceitaIsASynchronousSendThatNamesTheNote) {
   EXPECT_THAT(sent.signatures,
               ElementsAre("InfPedidoCancelamento", "InfDeclaracaoPrestacaoServico", "SubstituicaoNfse"));
   EXPECT_THAT(sent.faults, IsEmpty());
+
+  using Wrong = nfse::EzunNFSeXmlInvalidoServico;
+  const auto substitute = [&](const std::string& xml) {
+    rig.Run("SubstituirNFSe", {{"XML", xml}, {"NumeroNFSe", "12"}});
+  };
+  EXPECT_THAT([&] { substitute(""); }, Raises<Wrong>("Não foi encontrado RPS no XML de substituição"));
+  EXPECT_THAT([&] { substitute("<Rps><InfDeclaracaoPrestacaoServico/></Rps>"); },
+              Raises<Wrong>("XML de substituição está vazio"));
 }
 
 TEST(TecnoSistemas, BuildsItsOwnIdsAndNamesTheCompany) {

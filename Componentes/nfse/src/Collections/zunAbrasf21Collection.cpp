@@ -35,8 +35,10 @@ std::string TzunSubstituirNFSeAbrasf21::MontarXMLEnvio(TzunCustomNFSe& nfse) {
   const std::string municipio = ParamObrigatorio("CodigoMunicipioIBGE", CodigoIBGECidade(nfse));
   const std::string codigo = ParamObrigatorio("CodigoCancelamento", CodigoCancelamentoPadrao());
 
-  const TzunXPath lote(Param("XML"));
-  const std::vector<Node> declaracoes = lote.Nos("//InfDeclaracaoPrestacaoServico");
+  // A text that is empty or no XML holds no RPS either.
+  TzunXPath lote;
+  const std::vector<Node> declaracoes =
+      lote.TentarCarregarXml(Param("XML")) ? lote.Nos("//InfDeclaracaoPrestacaoServico") : std::vector<Node>();
   if (declaracoes.empty()) throw EzunNFSeXmlInvalidoServico("Não foi encontrado RPS no XML de substituição");
   if (declaracoes.size() > 1) throw EzunNFSeXmlInvalidoServico("Não é permitido mais de um RPS no XML de substituição");
   if (platform::IsBlank(declaracoes[0].Text())) throw EzunNFSeXmlInvalidoServico("XML de substituição está vazio");
