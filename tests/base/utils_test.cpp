@@ -90,6 +90,8 @@ TEST_F(Base, UnwrapsAMessageAndNothingElse) {
             "<a>(&lt;5)&lt;br /&gt;</a>");
   EXPECT_EQ(EscaparEComercialSolto("& &amp; &#xD; &#; &c; <![CDATA[&]]>"),
             "&amp; &amp; &#xD; &amp;#; &amp;c; <![CDATA[&]]>");
+  EXPECT_EQ(RepararEComercial("A & B &amp;lt;5&amp;gt; &amp;amp; &amp; &lt; &quot; &#233; <![CDATA[&amp;lt;]]>"),
+            "A &amp; B &lt;5&gt; &amp;amp; &amp; &lt; &quot; &#233; <![CDATA[&amp;lt;]]>");
 }
 
 TEST_F(Base, TakesPartsOutOfADocument) {

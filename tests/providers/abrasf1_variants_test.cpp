@@ -310,6 +310,10 @@ TEST(TecSystem, AsksForTheSituationOfTheBatch) {
   const std::string result = rig.proxy.ConsultarLote(protocol, "Cabecalho=true");
   EXPECT_EQ(ValueAt(result, "TipoRetorno") + " " + ValueAt(result, "SituacaoLote"), "ListaErros 2");
   EXPECT_EQ(rig.Service().Last().kind, Kind::kSituation);
+
+  rig.AnswerNext("<ConsultarLoteRpsResposta><T>A & B &amp;lt;5&amp;gt; &#233;</T></ConsultarLoteRpsResposta>",
+                 Form::kEscaped);
+  EXPECT_EQ(ValueAt(rig.proxy.ConsultarLote(protocol, ""), "T"), "A & B <5> é");
 }
 
 TEST(Thema, AProtocolCountsUnlessAnErrorCodeStandsBesideIt) {

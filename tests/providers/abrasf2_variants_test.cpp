@@ -333,6 +333,18 @@ TEST(Substitution, OfEReceitaIsASynchronousSendThatNamesTheNote) {
               Raises<Wrong>("XML de substituição está vazio"));
 }
 
+TEST(EReceita, ASynchronousAnswerLosesWhatWasEscapedTwiceAndKeepsEveryOtherReference) {
+  Rig rig("EReceita_sync");
+  const std::string rps = rig.Sign();
+  for (const Form form : {Form::kInline, Form::kEscaped}) {
+    rig.AnswerNext(
+        "<GerarNfseResposta><Discriminacao>A &amp; B &amp;lt;5&amp;gt; &amp;amp; &#233;</Discriminacao>"
+        "</GerarNfseResposta>",
+        form);
+    EXPECT_EQ(ValueAt(rig.Send(rps), "Discriminacao"), "A & B <5> &amp; é");
+  }
+}
+
 TEST(TecnoSistemas, BuildsItsOwnIdsAndNamesTheCompany) {
   Rig rig("TecnoSistemas");
   rig.Send(rig.Sign(ReplaceFirst(rig.Generate(), " Id=\"L1\"", "")));

@@ -54,6 +54,10 @@ std::string DecodificarEntidadesXml(std::string_view texto);
 // Escapes each "&" outside CDATA that opens neither one of the five XML entities nor a character reference.
 std::string EscaparEComercialSolto(std::string_view texto);
 
+// The same, for a service that escapes some entities twice: outside CDATA, an "&amp;lt;" or "&amp;gt;" becomes "&lt;"
+// or "&gt;". Every other reference, "&amp;amp;" among them, stays as it was.
+std::string RepararEComercial(std::string_view texto);
+
 // The XML message that the text carries escaped or in CDATA (the larger one, when a header travels beside it). A
 // document that merely has "&lt;" or CDATA inside a value comes back whole.
 std::string ObterConteudoEscapado(std::string_view texto);

@@ -128,6 +128,26 @@ std::string EscaparEComercialSolto(std::string_view texto) {
   return resultado;
 }
 
+std::string RepararEComercial(std::string_view texto) {
+  std::string resultado;
+  resultado.reserve(texto.size());
+  bool em_cdata = false;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    const std::string_view resto = texto.substr(i);
+    if (resto.starts_with(kAbreCData)) em_cdata = true;
+    if (resto.starts_with(kFechaCData)) em_cdata = false;
+    if (texto[i] != '&' || em_cdata) {
+      resultado += texto[i];
+    } else if (resto.starts_with("&amp;lt;") || resto.starts_with("&amp;gt;")) {
+      resultado += '&';
+      i += std::string_view("&amp;").size() - 1;
+    } else {
+      resultado += CompletaReferencia(resto.substr(1)) ? "&" : "&amp;";
+    }
+  }
+  return resultado;
+}
+
 std::string ObterConteudoEscapado(std::string_view texto) {
   auto mensagem = MensagemEmbutida(texto);
   return mensagem ? std::move(*mensagem) : std::string(texto);

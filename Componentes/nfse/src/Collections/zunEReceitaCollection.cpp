@@ -29,6 +29,14 @@ class TzunSubstituirNFSeEReceita : public ComIdentificador<TzunSubstituirNFSeAbr
   }
 };
 
+// The service escapes some entities of its synchronous answers twice.
+class TzunEnviarLoteRPSEReceita : public TzunEnviarLoteRPSAbrasf22 {
+  std::string ExtrairConteudoEscapado(const std::string& texto) override {
+    std::string conteudo = TzunEnviarLoteRPSAbrasf22::ExtrairConteudoEscapado(texto);
+    return Sincrono() ? RepararEComercial(conteudo) : conteudo;
+  }
+};
+
 class TzunEnviar_ProxyNFSeEReceita : public TzunEnviar_ProxyNFSeAbrasf22 {
   void Execute(TzunCustomNFSe& nfse) override {
     if (platform::ContainsIgnoreCase(Param("XML"), kNotaSubstituida)) {
@@ -47,12 +55,17 @@ class TzunEnviarSincrono_ProxyNFSeEReceita : public TzunEnviarSincrono_ProxyNFSe
     DefinirResponse(nfse.ObterComando("SubstituirNFSe")
                         .Executar(nfse, {{"XML", xml}, {"NumeroNFSe", LerConteudoTag(kNotaSubstituida, xml)}}));
   }
+
+  std::string TratarRetornoSincrono(const std::string& resposta) override {
+    return RepararEComercial(TzunEnviarSincrono_ProxyNFSeAbrasf22::TratarRetornoSincrono(resposta));
+  }
 };
 
 class TzunEReceitaCollection : public TzunAbrasf22Collection {
   void RegistrarComandos() override {
     TzunAbrasf22Collection::RegistrarComandos();
     Substituir<Recusa<TzunConsultarNFSeAbrasf22, SemConsultaDeNota>>("ConsultarNFSeServicoPrestado");
+    Substituir<TzunEnviarLoteRPSEReceita>("EnviarLoteRPS");
     Adicionar<TzunSubstituirNFSeEReceita>("SubstituirNFSe");
     Substituir<TzunEnviar_ProxyNFSeEReceita>("Enviar_ViaProxy");
     Substituir<TzunEnviarSincrono_ProxyNFSeEReceita>("EnviarSincrono_ViaProxy");

@@ -20,7 +20,10 @@ class TzunAssinar_ProxyNFSe_KelvarnTecSystem : public TzunAssinar_ProxyNFSe_Kelv
 
 // The header has the situation that the municipality reports, which takes a second exchange.
 class TzunConsultarLote_ProxyNFSeTecSystem : public TzunConsultarLote_ProxyNFSeAbrasf {
-  std::string TratarRetornoLote(const std::string& resposta) override { return ExtrairMensagem(resposta); }
+  // The service escapes some entities of its answers twice.
+  std::string TratarRetornoLote(const std::string& resposta) override {
+    return ContemFalhaSoap(resposta) ? resposta : RepararEComercial(ExtrairMensagem(resposta));
+  }
   SituacaoDoLote ClassificarLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem) override {
     return {TzunConsultarLote_ProxyNFSeAbrasf::ClassificarLote(nfse, mensagem).tipo_retorno,
             ConsultarSituacaoLote(nfse, mensagem)};
