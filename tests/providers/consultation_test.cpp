@@ -196,6 +196,16 @@ TEST(ThemaIntersolAndNatal, ConsultANoteWithTheirFilters) {
     EXPECT_EQ(rig.Service().Last().Value(each.path), each.value);
     EXPECT_THAT(rig.Service().Faults(), IsEmpty());
   }
+  Rig intersol("INTERSOL");
+  intersol.Run("ConsultarNota_ViaProxy",
+               {{"NumeroNota", ""}, {"Extras", "DataInicial=2024-01-01;DataFinal=2024-02-01"}});
+  const Exchange by_period = intersol.Service().Last();
+  EXPECT_EQ(by_period.Value("=local-name(/*/*[1])") + " " + by_period.Value("=local-name(/*/*[2])") + " " +
+                by_period.Value("=count(/*/*)"),
+            "Prestador PeriodoEmissao 2");
+  EXPECT_EQ(by_period.Value("DataFinal"), "2024-02-01");
+  EXPECT_THAT(intersol.Service().Faults(), IsEmpty());
+
   Rig rig("THEMA");
   EXPECT_THAT([&] { rig.proxy.ConsultarNota("1", "TomadorCPFCNPJ=123"); },
               Raises<nfse::EzunNFSeException>("Tamanho do parâmetro TomadorCPFCNPJ"));

@@ -364,6 +364,15 @@ class ComFiltrosDosExtras : public Base {
   }
 };
 
+// A consultation by number that may go by its other filters alone: a blank "NumeroNota" sends no number.
+template <class Base>
+class NumeroOpcional : public Base {
+ public:
+  void Execute(TzunCustomNFSe& nfse) override {
+    this->DefinirResponse(this->ExecutarInterno(nfse, {{"NumeroNFSe", this->Param("NumeroNota")}}));
+  }
+};
+
 // A cancellation whose inner command takes only the note's number.
 class CancelaPeloNumero : public TzunCancelarNota_ProxyNFSeAbrasf {
  protected:

@@ -149,12 +149,6 @@ class TzunEnviarSincrono_ProxyNFSeFiorilli : public TzunEnviarSincrono_ProxyNFSe
   }
 };
 
-class TzunConsultarNota_ProxyNFSeFiorilli : public TzunConsultarNota_ProxyNFSeAbrasf {
-  void Execute(TzunCustomNFSe& nfse) override {
-    DefinirResponse(ExecutarInterno(nfse, {{"NumeroNFSe", Param("NumeroNota")}}));
-  }
-};
-
 class TzunFiorilliCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
@@ -172,7 +166,7 @@ class TzunFiorilliCollection : public TzunAbrasfCollection {
     Substituir<ComRaizSincrona<TzunGerarXMLPorTX2_ProxyNFSeAbrasf>>("GerarXMLPorTX2_ViaProxy");
     Substituir<TzunEnviar_ProxyNFSeFiorilli>("Enviar_ViaProxy");
     Substituir<TzunEnviarSincrono_ProxyNFSeFiorilli>("EnviarSincrono_ViaProxy");
-    Substituir<TzunConsultarNota_ProxyNFSeFiorilli>("ConsultarNota_ViaProxy");
+    Substituir<NumeroOpcional<TzunConsultarNota_ProxyNFSeAbrasf>>("ConsultarNota_ViaProxy");
   }
 };
 

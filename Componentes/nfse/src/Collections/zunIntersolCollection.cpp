@@ -36,7 +36,7 @@ class TzunIntersolCollection : public TzunAbrasfCollection {
     Substituir<TzunCancelarNFSeIntersol>("CancelarNFSe");
     Substituir<QuebraDeLinha<"\r\n">>("RetornaStringQuebraDeLinha");
     Substituir<Recusa<TzunEnviarSincrono_ProxyNFSeAbrasf, SemEnvioSincrono>>("EnviarSincrono_ViaProxy");
-    Substituir<ComFiltrosDosExtras<TzunConsultarNota_ProxyNFSeAbrasf>>("ConsultarNota_ViaProxy");
+    Substituir<NumeroOpcional<ComFiltrosDosExtras<TzunConsultarNota_ProxyNFSeAbrasf>>>("ConsultarNota_ViaProxy");
     Substituir<SemAssinatura>("AssinarXML_ViaProxy");
     Substituir<EmProcessamentoCom<TzunConsultarLote_ProxyNFSeAbrasf, "E221">>("ConsultarLote_ViaProxy");
   }
