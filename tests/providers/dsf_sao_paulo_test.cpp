@@ -108,6 +108,18 @@ TEST(DSF, TheOperationFollowsTheModeAndTheEnvironment) {
   EXPECT_THAT([&] { rig.Send(ReplaceAll(two, "QtdRPS", "Qtd")); }, Raises<nfse::EzunSchemaValidationException>("Qtd"));
 }
 
+TEST(DSF, ARejectionThatNamesItsBatchGivesNoProtocol) {
+  Rig rig("DSF");
+  const std::string batch = rig.Sign();
+  for (const auto& [success, result] : {std::pair{"false", "-1;"}, {"true", "5"}}) {
+    rig.AnswerNext(fmt::format("<ns1:RetornoEnvioLoteRPS xmlns:ns1=\"http://localhost:8080/WsNFe2/lote\"><Cabecalho>"
+                               "<Sucesso>{}</Sucesso><NumeroLote>5</NumeroLote></Cabecalho></ns1:RetornoEnvioLoteRPS>",
+                               success),
+                   Form::kEscaped);
+    EXPECT_THAT(rig.Send(batch), StartsWith(result)) << success;
+  }
+}
+
 TEST(DSF, TheHeadOfficeSendsEveryRequestOfAFullConsultation) {
   Rig rig("DSF");
   const std::string extras = "ConsultaCompleta=true;Cabecalho=true;CnpjMatriz=11444777000161";

@@ -329,7 +329,8 @@ class TzunAssinar_ProxyNFSeDSF : public TzunAssinar_ProxyNFSeAbrasf {
 
 class TzunEnviar_ProxyNFSeDSF : public SemPreparo<TzunEnviar_ProxyNFSeAbrasf> {
   std::string RetornaNomeComando() override { return "Enviar"; }
-  std::string ComandoProtocolo() override { return "//NumeroLote"; }
+  // A rejection echoes the batch's number too.
+  std::string ComandoProtocolo() override { return std::string(kLoteAceito); }
 };
 
 class TzunEnviarSincrono_ProxyNFSeDSF : public TzunEnviarSincrono_ProxyNFSeAbrasf {
