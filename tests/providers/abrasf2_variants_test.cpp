@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "platform/text/date_time.h"
 #include "platform/text/text.h"
+#include "tests/providers/common.h"
 #include "tests/providers/rig/rig.h"
 #include "tests/support/raises.h"
 
@@ -345,7 +346,7 @@ TEST(EReceita, ASynchronousAnswerLosesWhatWasEscapedTwiceAndKeepsEveryOtherRefer
   }
 }
 
-TEST(TecnoSistemas, BuildsItsOwnIdsAndNamesTheCompany) {
+TEST(TecnoSistemas, BuildsItsOwnIdsForOneSigningAndNamesTheCompany) {
   Rig rig("TecnoSistemas");
   rig.Send(rig.Sign(ReplaceFirst(rig.Generate(), " Id=\"L1\"", "")));
   EXPECT_EQ(rig.Service().Last().Value("LoteRps/@Id"),
@@ -360,6 +361,10 @@ TEST(TecnoSistemas, BuildsItsOwnIdsAndNamesTheCompany) {
   EXPECT_EQ(rig.Service().Last().Value("Prestador/RazaoSocial"), "A&B Ltda");
   EXPECT_EQ(rig.Service().Last().Value("NumeroNfseFinal"), "7001");
   EXPECT_THAT([&] { rig.proxy.ConsultarLote("1", ""); }, Raises<nfse::EzunNFSeCollectionException>("RazaoSocial="));
+
+  // Its own Ids are for one signing: one that fails, as two RPS of one number do, leaves the host's setting as it was.
+  EXPECT_THAT([&] { rig.Sign(rig.Generate(WithTwoRps(rig))); }, Raises<nfse::EzunNFSeSignatureException>());
+  EXPECT_TRUE(rig.nfse.ConfiguracoesWebService().IdRpsAutomatico);
 }
 
 }  // namespace

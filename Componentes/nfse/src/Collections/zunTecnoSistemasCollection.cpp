@@ -1,6 +1,8 @@
 // The provider "TecnoSistemas": ABRASF 2.x with each declaration inside tcDeclaracaoPrestacaoServico, Ids of a form of
 // its own, no signature on the batch, and the company's name in the consultations.
 
+#include <utility>
+
 #include "Collections/zunAbrasf22Collection.h"
 
 namespace nfse {
@@ -65,6 +67,20 @@ class TzunGerarRegisterXmlNFSeTecnoSistemas : public TzunGerarRegisterXmlNFSeAbr
   std::string ComandoNodeRps() override { return "//Rps[tcDeclaracaoPrestacaoServico]"; }
 };
 
+// Keeps IdRpsAutomatico off for as long as it lives.
+class SemIdsAutomaticos {
+ public:
+  explicit SemIdsAutomaticos(TConfiguracoesWebService& servico)
+      : servico_(servico), anterior_(std::exchange(servico.IdRpsAutomatico, false)) {}
+  ~SemIdsAutomaticos() { servico_.IdRpsAutomatico = anterior_; }
+  SemIdsAutomaticos(const SemIdsAutomaticos&) = delete;
+  SemIdsAutomaticos& operator=(const SemIdsAutomaticos&) = delete;
+
+ private:
+  TConfiguracoesWebService& servico_;
+  bool anterior_;
+};
+
 class TzunAssinarXMLTecnoSistemas : public TzunAssinarXMLAbrasf22 {
   void AssinarRpsELote(std::string& xml, TzunCustomNFSe& nfse) override {
     TzunKelvarn assinador(nfse, TipoElementoRps());
@@ -80,7 +96,8 @@ class TzunAssinarXMLTecnoSistemas : public TzunAssinarXMLAbrasf22 {
       for (const Node rps : assinador.ListarRps(lote)) {
         rps.SetAttribute(assinador.IdTag, "1" + cnpj + ComZeros(Valor(rps, ".//IdentificacaoRps/Numero"), 16));
       }
-      nfse.ConfiguracoesWebService().IdRpsAutomatico = false;
+      // The Ids just given must not be derived again; the setting is the host's once this signing ends.
+      const SemIdsAutomaticos sem_ids(nfse.ConfiguracoesWebService());
       AssinarRps(assinador, lote, nfse);
     }
     xml = lote.ObterXml();
