@@ -199,6 +199,17 @@ TEST(GovBr, RefusesValidationBeforeSending) {
   EXPECT_THAT([&] { rig.Send(); }, Raises("validar esquema antes do envio não está disponível"));
 }
 
+TEST(GovBr, TakesTheBatchsPlaceholderNamespaceOffItsRootAndTheTypesEverywhere) {
+  Rig rig("GOVBR");
+  const std::string batch = "http://tempuri.org/servico_enviar_lote_rps_envio.xsd";
+  const std::string types = "http://tempuri.org/tipos_complexos.xsd";
+  const std::string xml = "<E xmlns=\"" + batch + "\"><L xmlns=\"" + types +
+                          "\"><ContrucaoCivil>1</ContrucaoCivil><X xmlns=\"" + batch + "\"/></L><T xmlns=\"" + types +
+                          "\"/></E>";
+  EXPECT_EQ(rig.Run("CorrigirXml", {{"XML", xml}}),
+            "<E><L><ConstrucaoCivil>1</ConstrucaoCivil><X xmlns=\"" + batch + "\"/></L><T/></E>");
+}
+
 TEST(Intersol, SendsNoAccentAndBelievesOnlyASuccess) {
   Rig rig("INTERSOL");
   rig.nfse.SetRemoverAcentos(false);

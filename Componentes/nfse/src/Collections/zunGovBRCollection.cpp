@@ -9,7 +9,8 @@ using platform::ReplaceAll;
 
 // The published schemas have placeholder namespaces and a misspelt element, none of which the service accepts.
 std::string LimparLote(std::string_view xml) {
-  std::string limpo = ReplaceAll(xml, " xmlns=\"http://tempuri.org/servico_enviar_lote_rps_envio.xsd\"", "");
+  std::string limpo =
+      platform::ReplaceFirst(xml, " xmlns=\"http://tempuri.org/servico_enviar_lote_rps_envio.xsd\"", "");
   limpo = ReplaceAll(limpo, " xmlns=\"http://tempuri.org/tipos_complexos.xsd\"", "");
   return ReplaceAll(limpo, "ContrucaoCivil>", "ConstrucaoCivil>");
 }
