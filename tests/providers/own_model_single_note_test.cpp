@@ -307,6 +307,23 @@ TEST(Saturno, PutsTheDelimiterAroundTheNote) {
               AllOf(StartsWith("##<nota>"), testing::EndsWith("</nota>##")));
 }
 
+TEST(Saturno, RefusesToPrintWhateverTheXml) {
+  Rig rig("Saturno_sync");
+  for (const auto& [mode, refusal] :
+       {std::pair{nfse::printNFSe, "Para impressão, utilize o comando auxiliar ObterLinkImpressaoNfse"},
+        {nfse::printRPS, "Não existe Impressão de RPS implementada para este padrão."}}) {
+    rig.nfse.ConfiguracoesImpressao().ModoImpressao = mode;
+    for (const char* xml : {"<nota/>", "<nota>", ""}) {
+      EXPECT_THAT(
+          [&] {
+            rig.Run("GerarRegisterXml", {{"XML", xml}});
+          },
+          Raises<EzunNFSeOperacaoIndisponivelException>(refusal))
+          << xml;
+    }
+  }
+}
+
 TEST(Sigiss, FillsTheFirstEmptyPasswordAndTakesLongNumbers) {
   Rig rig("SIGISS");
   rig.Send("<DescricaoRps><senha></senha><senha/></DescricaoRps>");

@@ -79,12 +79,22 @@ class TzunObterLinkImpressaoSaturno : public TzunObterLinkEm<"url"> {
   }
 };
 
+// Refuses before it reads the XML, so that a note that does not parse meets the refusal too.
 class TzunGerarRegisterXmlNFSeSaturno : public TzunGerarRegisterXmlNFSeItem {
-  std::string MontarRegisterXmlNFSe(TzunCustomNFSe&, const std::string&, const std::string&) override {
-    throw EzunNFSeOperacaoIndisponivelException("Para impressão, utilize o comando auxiliar ObterLinkImpressaoNfse");
+  void Execute(TzunCustomNFSe& nfse) override {
+    const TzunModoImpressaoNFSe modo = nfse.ConfiguracoesImpressao().ModoImpressao;
+    if (modo == printNFSe) RecusarNFSe();
+    if (modo == printRPS) RecusarRps();
+    TzunGerarRegisterXmlNFSeItem::Execute(nfse);
   }
 
-  std::string MontarRegisterXmlRps(TzunCustomNFSe&, const std::string&) override {
+  std::string MontarRegisterXmlNFSe(TzunCustomNFSe&, const std::string&, const std::string&) override { RecusarNFSe(); }
+  std::string MontarRegisterXmlRps(TzunCustomNFSe&, const std::string&) override { RecusarRps(); }
+
+  [[noreturn]] static void RecusarNFSe() {
+    throw EzunNFSeOperacaoIndisponivelException("Para impressão, utilize o comando auxiliar ObterLinkImpressaoNfse");
+  }
+  [[noreturn]] static void RecusarRps() {
     throw EzunNFSeOperacaoIndisponivelException("Não existe Impressão de RPS implementada para este padrão.");
   }
 };
