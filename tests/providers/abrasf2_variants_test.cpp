@@ -150,11 +150,19 @@ TEST(Goiania, EitherSendGivesTheNoteWhoseLinkStandsInForPrinting) {
 }
 
 TEST(GovBr20, SignsWithoutTheNamespaceAndConsultsARangeOfOne) {
-  Rig rig("GovBR20");
-  const std::string root = R"(<EnviarLoteRpsEnvio xmlns="http://www.abrasf.org.br/nfse.xsd">)";
-  EXPECT_EQ(rig.Send(rig.Sign(ReplaceFirst(rig.Generate(), "<EnviarLoteRpsEnvio>", root))), "900001");
-  EXPECT_THAT(rig.Service().Last().message, Not(HasSubstr("abrasf")));
+  for (const char* root : {R"(<EnviarLoteRpsEnvio xmlns="http://www.abrasf.org.br/nfse.xsd">)",
+                           R"(<EnviarLoteRpsEnvio xmlns = 'http://www.abrasf.org.br/nfse.xsd'>)",
+                           "<EnviarLoteRpsEnvio xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"\n"
+                           "  xmlns=\"http://www.abrasf.org.br/nfse.xsd\">"}) {
+    SCOPED_TRACE(root);
+    Rig rig("GovBR20");
+    EXPECT_EQ(rig.Send(rig.Sign(ReplaceFirst(rig.Generate(), "<EnviarLoteRpsEnvio>", root))), "900001");
+    EXPECT_THAT(rig.Service().Last().message, Not(HasSubstr("abrasf")));
+    EXPECT_THAT(rig.Service().Faults(), IsEmpty());
+  }
 
+  Rig rig("GovBR20");
+  rig.Send();
   rig.nfse.SetCNPJ("12345678909");
   EXPECT_EQ(ValueAt(rig.proxy.ConsultarNota("7002", ""), "InfNfse/Numero"), "7002");
   EXPECT_EQ(rig.Service().Last().Value("Prestador/Cpf"), "12345678909");

@@ -1,5 +1,8 @@
 // The provider "GovBR20": ABRASF 2.02 without a namespace, with an unsigned cancellation and result codes of its own.
 
+#include <string_view>
+#include <utility>
+
 #include "Collections/zunAbrasf22Collection.h"
 
 namespace nfse {
@@ -35,11 +38,46 @@ class TzunConsultarNFSeGovBR20 : public SemDeclaracaoInterna<TzunConsultarNFSeAb
   }
 };
 
+bool EspacoXml(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The text without the ABRASF namespace as default namespace of a batch's start tag, in either quotes and wherever it
+// stands among the attributes. Other attributes stay as they were.
+std::string SemNamespaceAbrasf(std::string xml) {
+  constexpr std::string_view kAbrasf = "http://www.abrasf.org.br/nfse.xsd";
+  const auto pular_espacos = [&](size_t& i) {
+    while (i < xml.size() && EspacoXml(xml[i])) ++i;
+  };
+  for (const std::string_view raiz : {"<EnviarLoteRpsEnvio", "<EnviarLoteRpsSincronoEnvio"}) {
+    for (size_t tag = xml.find(raiz); tag != xml.npos; tag = xml.find(raiz, tag + 1)) {
+      size_t i = tag + raiz.size();
+      while (i < xml.size() && EspacoXml(xml[i])) {
+        const size_t espaco = i;
+        pular_espacos(i);
+        const size_t nome = i;
+        while (i < xml.size() && !EspacoXml(xml[i]) && xml[i] != '=' && xml[i] != '>' && xml[i] != '/') ++i;
+        const std::string atributo = xml.substr(nome, i - nome);
+        pular_espacos(i);
+        if (atributo.empty() || i >= xml.size() || xml[i] != '=') break;
+        ++i;
+        pular_espacos(i);
+        if (i >= xml.size() || (xml[i] != '"' && xml[i] != '\'')) break;
+        const size_t fim = xml.find(xml[i], i + 1);
+        if (fim == xml.npos) break;
+        const bool abrasf = atributo == "xmlns" && std::string_view(xml).substr(i + 1, fim - i - 1) == kAbrasf;
+        i = fim + 1;
+        if (abrasf) {
+          xml.erase(espaco, i - espaco);
+          i = espaco;
+        }
+      }
+    }
+  }
+  return xml;
+}
+
 class TzunAssinarXMLGovBR20 : public TzunAssinarXMLAbrasf22 {
   void AssinarRpsELote(std::string& xml, TzunCustomNFSe& nfse) override {
-    for (const char* raiz : {"<EnviarLoteRpsEnvio", "<EnviarLoteRpsSincronoEnvio"}) {
-      xml = ReplaceAll(xml, std::string(raiz) + R"( xmlns="http://www.abrasf.org.br/nfse.xsd")", raiz);
-    }
+    xml = SemNamespaceAbrasf(std::move(xml));
     TzunAssinarXMLAbrasf22::AssinarRpsELote(xml, nfse);
   }
 };
