@@ -55,7 +55,13 @@ TEST(PrepararListaRps, SignsEachRpsUnderItsIdentification) {
   EXPECT_THAT(Assinados(preparada), ElementsAre("InfRps", "InfRps"));
   EXPECT_THAT(preparada, HasSubstr("Id=\"2NF1\""));
   EXPECT_EQ(rig.nfse.QuantidadeRPS(), 2);
-  EXPECT_THAT([&] { rig.nfse.PrepararListaRps(rig.Generate()); }, Raises<EzunNFSeException>("aListaRps"));
+  for (const std::string& invalida :
+       {rig.Generate(), std::string("<ListaRps/>"), std::string("<ListaRps><Rps/></ListaRps>")}) {
+    EXPECT_THAT(
+        [&] { rig.nfse.PrepararListaRps(invalida); },
+        Raises<EzunNFSeException>("Parâmetro aListaRps contém XML inválido (XML deve estar de acordo com o campo "
+                                  "ListaRps do tipo complexo tcLoteRps)"));
+  }
 }
 
 TEST(Assinador, NeverLeavesUnsignedWhatItWasAskedToSign) {

@@ -146,7 +146,6 @@ Fragmento TzunCustomNFSe::MontarListaRps(std::string_view lista_rps) {
     const TzunXPath lista(lista_rps);
     const std::vector<Node> todos = lista.Nos("/ListaRps/Rps/InfRps");
     if (lista.NoRaiz().LocalName() != "ListaRps") RecusarListaRps();
-    if (lista.NoRaiz().Elements().empty()) throw EzunNFSeException("ListaRps não contém nenhuma RPS");
     if (todos.empty()) RecusarListaRps();
     quantidade_rps_ = static_cast<int>(todos.size());
 
