@@ -86,8 +86,16 @@ TEST_F(Base, UnwrapsAMessageAndNothingElse) {
                                 "<n><i>1</i><d>&lt;b&gt;x&lt;/b&gt;</d></n>", "<x>&lt;a&gt;cortad", "texto"}) {
     EXPECT_EQ(ObterConteudoEscapado(documento), documento);
   }
-  EXPECT_EQ(ObterConteudoEscapadoPreservandoBr("<x>&lt;a&gt;(&amp;lt;5)&lt;BR /&gt;&lt;/a&gt;</x>"),
-            "<a>(&lt;5)&lt;br /&gt;</a>");
+  // Line breaks that travelled escaped stay text; in CDATA they are markup, or text, as they were written.
+  for (const auto& [texto, mensagem] : Casos{
+           {"<x>&lt;a&gt;(&amp;lt;5)&lt;BR /&gt;&lt;/a&gt;</x>", "<a>(&lt;5)&lt;br /&gt;</a>"},
+           {"<x>&lt;a&gt;1&lt;br&gt;2&lt;/br&gt;&lt;/a&gt;", "<a>1&lt;br&gt;2&lt;/br&gt;</a>"},
+           {"<x><![CDATA[<a>1<br />2</a>]]></x>", "<a>1<br />2</a>"},
+           {"<x><![CDATA[<a>1&lt;br&gt;2</a>]]></x>", "<a>1&lt;br&gt;2</a>"},
+           {"<n><d>1&lt;BR&gt;2</d></n>", "<n><d>1&lt;BR&gt;2</d></n>"},
+       }) {
+    EXPECT_EQ(ObterConteudoEscapadoPreservandoBr(texto), mensagem) << texto;
+  }
   EXPECT_EQ(EscaparEComercialSolto("& &amp; &#xD; &#; &c; <![CDATA[&]]>"),
             "&amp; &amp; &#xD; &amp;#; &amp;c; <![CDATA[&]]>");
   EXPECT_EQ(RepararEComercial("A & B &amp;lt;5&amp;gt; &amp;amp; &amp; &lt; &quot; &#233; <![CDATA[&amp;lt;]]>"),

@@ -62,7 +62,8 @@ std::string RepararEComercial(std::string_view texto);
 // document that merely has "&lt;" or CDATA inside a value comes back whole.
 std::string ObterConteudoEscapado(std::string_view texto);
 
-// The same, but "<br>", "<br />" and "</br>" in the message stay escaped, so that they remain text.
+// The same, but the line breaks "&lt;br&gt;", "&lt;br /&gt;" and "&lt;/br&gt;" of a message that travelled escaped
+// stay escaped, so that they remain text. A message in CDATA comes back as it is.
 std::string ObterConteudoEscapadoPreservandoBr(std::string_view texto);
 
 // The first element in the Body of a SOAP 1.1 or 1.2 envelope; any other text unchanged.

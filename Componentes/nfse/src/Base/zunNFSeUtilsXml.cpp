@@ -154,11 +154,18 @@ std::string ObterConteudoEscapado(std::string_view texto) {
 }
 
 std::string ObterConteudoEscapadoPreservandoBr(std::string_view texto) {
-  auto mensagem = MensagemEmbutida(texto);
-  if (!mensagem) return std::string(texto);
-  for (const std::string_view quebra : {"<br>", "<br />", "</br>"}) {
-    mensagem = platform::ReplaceAllIgnoreCase(*mensagem, quebra, CodificarEntidadesXml(quebra));
+  // Escaped line breaks are hidden while the message is unescaped, so that they stay text; those of a message that
+  // travelled in CDATA are markup already and stay as they are. Each stand-in is a digit between two DEL characters:
+  // plain ASCII, which reads the same in any encoding that an answer declares.
+  static constexpr std::pair<std::string_view, std::string_view> kQuebras[] = {
+      {"&lt;br&gt;", "\1771\177"}, {"&lt;br /&gt;", "\1772\177"}, {"&lt;/br&gt;", "\1773\177"}};
+  std::string protegido(texto);
+  for (const auto& [quebra, substituta] : kQuebras) {
+    protegido = platform::ReplaceAllIgnoreCase(protegido, quebra, substituta);
   }
+  auto mensagem = MensagemEmbutida(protegido);
+  if (!mensagem) return std::string(texto);
+  for (const auto& [quebra, substituta] : kQuebras) mensagem = ReplaceAll(*mensagem, substituta, quebra);
   return std::move(*mensagem);
 }
 
