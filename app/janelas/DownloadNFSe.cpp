@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -15,6 +16,9 @@ TfrmDownloadNFSe::TfrmDownloadNFSe(const Dono& dono)
     : QDialog(dono.janela), progresso_(CriarComNome<QProgressBar>("pbProgresso", this)) {
   setObjectName("frmDownloadNFSe");
   setWindowTitle("Download NFSe");
+  // A fixed frame with the system menu and its close box only, which cancels like the button.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setModal(true);
   progresso_->setMinimumWidth(360);
   progresso_->setValue(0);
@@ -26,6 +30,8 @@ TfrmDownloadNFSe::TfrmDownloadNFSe(const Dono& dono)
   coluna->addWidget(progresso_);
   coluna->addWidget(cancela, 0, Qt::AlignHCenter);
   if (!dono.janela) platform::gui::SetTransientParent(*this, dono.janela_host);
+  adjustSize();
+  move(screen()->availableGeometry().center() - rect().center());
 }
 
 void TfrmDownloadNFSe::BaixarArquivo(const std::string& link, const std::string& arquivo_destino) {

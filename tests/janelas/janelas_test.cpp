@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
@@ -216,7 +217,14 @@ TEST_F(Janelas, ACancelledDownloadLeavesNoFile) {
               {{"XML", "<link>" + portal.Url() + "/1</link>"}});
   When([] { return Find("frmDownloadNFSe"); },
        [] {
-         Photograph(Find("frmDownloadNFSe"), "download");
+         QWidget* window = Find("frmDownloadNFSe");
+         const Qt::WindowFlags flags = window->windowFlags();
+         EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint) && flags.testFlag(Qt::WindowCloseButtonHint));
+         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+         EXPECT_EQ(window->minimumSize(), window->maximumSize());
+         const QPoint off_centre = window->geometry().center() - window->screen()->availableGeometry().center();
+         EXPECT_LE(off_centre.manhattanLength(), 2);
+         Photograph(window, "download");
          Click("btnFinal");
        });
   EXPECT_FALSE(ExportaPDF(10, 0, 0));
