@@ -179,11 +179,15 @@ TEST(Ginfes, WrapsEachRequestForItsEnvironment) {
 
 TEST(Ginfes, WritesAnIssuersCpfIntoTheCnpj) {
   Rig rig("GINFES");
-  std::string tx2 = platform::ReadText(SourcePath("examples/tx2/GINFES.tx2"));
-  tx2 = ReplaceAll(ReplaceAll(tx2, "Cnpj=11222333000181", "Cpf=12345678909"), "CnpjPrestador=11222333000181",
-                   "CpfPrestador=12345678909");
-  const std::string batch = rig.proxy.GerarXMLPorTX2(rig.Write("cpf.tx2", tx2), "");
-  EXPECT_EQ(nfse::ContarOcorrencias("Cnpj>CPF12345678909<", ReplaceAll(batch, "tipos_v03.xsd\">", "Cnpj>")), 3);
+  const std::string example = platform::ReadText(SourcePath("examples/tx2/GINFES.tx2"));
+  const auto generate = [&](const std::string& tx2) {
+    const std::string batch = rig.proxy.GerarXMLPorTX2(rig.Write("cpf.tx2", tx2), "");
+    return nfse::ContarOcorrencias("Cnpj>CPF12345678909<", ReplaceAll(batch, "tipos_v03.xsd\">", "Cnpj>"));
+  };
+  const std::string rps_by_cpf = ReplaceAll(example, "CnpjPrestador=11222333000181", "CpfPrestador=12345678909");
+  EXPECT_EQ(generate(ReplaceAll(rps_by_cpf, "Cnpj=11222333000181", "Cpf=12345678909")), 3);
+  // A batch of a CNPJ issuer is left as it was written.
+  EXPECT_EQ(generate(rps_by_cpf), 0);
 }
 
 TEST(Ginfes, ReportsACancellationByItsSucesso) {

@@ -21,14 +21,15 @@ std::string LocalizarMapping(const std::string& arquivo) {
   return !provedor.empty() && platform::FileExists(do_provedor) ? ObterArquivoCustom(do_provedor) : arquivo;
 }
 
-// Moves a CPF into the CNPJ field, behind the letters "CPF".
-void MoverCpf(TzunDataSet& dataset, std::string_view campo_cpf, std::string_view campo_cnpj) {
+// Moves a CPF into the CNPJ field, behind the letters "CPF". False when the record holds no CPF.
+bool MoverCpf(TzunDataSet& dataset, std::string_view campo_cpf, std::string_view campo_cnpj) {
   platform::Field* cpf = dataset.FindField(campo_cpf);
-  if (!cpf || cpf->AsString().empty()) return;
+  if (!cpf || cpf->AsString().empty()) return false;
   dataset.Edit();
   dataset.FieldByName(campo_cnpj).SetAsString("CPF" + cpf->AsString());
   cpf->Clear();
   dataset.Post();
+  return true;
 }
 
 }  // namespace
@@ -100,9 +101,12 @@ void TzunNFSeDataSet::AjustarCpfGinfes() {
   TzunDataSet* lote = xsd_->DatasetByName("EnviarLoteRpsEnvio");
   TzunDataSet* rps = xsd_->DatasetByName("Rps");
   if (!lote || !rps) return;
-  for (lote->First(); !lote->Eof(); lote->Next()) {
-    MoverCpf(*lote, "Cpf", "Cnpj");
-    for (rps->First(); !rps->Eof(); rps->Next()) MoverCpf(*rps, "CpfPrestador", "CnpjPrestador");
+  lote->First();
+  rps->First();
+  // Only an issuer that the batch names by its CPF has its RPS changed; a CNPJ issuer's batch stays as written.
+  for (; !lote->Eof(); lote->Next()) {
+    if (!MoverCpf(*lote, "Cpf", "Cnpj")) continue;
+    for (; !rps->Eof(); rps->Next()) MoverCpf(*rps, "CpfPrestador", "CnpjPrestador");
   }
 }
 

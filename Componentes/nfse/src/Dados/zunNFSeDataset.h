@@ -55,8 +55,8 @@ class TzunNFSeDataSet {
   // Throws EzunNFSeException when there is none.
   TZunXSDCustomStringField& Campo(std::string_view nome);
 
-  // Moves the issuer's CPF, with "CPF" before it, into the CNPJ fields. ObterXml() does so by itself for a mapping file
-  // whose path holds "GINFES".
+  // Moves the issuer's CPF, with "CPF" before it, into the batch's CNPJ field, and then those of its RPS; a batch that
+  // names its issuer by CNPJ stays as it is. ObterXml() does so by itself for a mapping file whose path holds "GINFES".
   void AjustarCpfGinfes();
 
  private:
