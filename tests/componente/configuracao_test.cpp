@@ -37,6 +37,11 @@ TEST(Cidade, FollowsAliasesAndTheLocaisSection) {
   rig.SetConfig("CIDADE", "SALVADOR");
   EXPECT_THAT([&] { rig.nfse.LoadConfig(); },
               Raises<EzunNFSeException>("do arquivo de configuração: \"Valor inválido para Local: SALVADOR\""));
+  // The settings that could not be read, and then the load.
+  const std::vector<std::string> log = platform::SplitLines(rig.ErrorLog());
+  ASSERT_THAT(log, testing::SizeIs(testing::Ge(2)));
+  EXPECT_THAT(log[log.size() - 2], testing::EndsWith("EzunNFSeException : Valor inválido para Local: SALVADOR"));
+  EXPECT_THAT(log.back(), testing::EndsWith("configuração: \"Valor inválido para Local: SALVADOR\""));
 }
 
 TEST(Configuracao, AnEmptyFileGivesTheDefaults) {

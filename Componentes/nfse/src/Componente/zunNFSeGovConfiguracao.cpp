@@ -58,6 +58,8 @@ platform::IniFile AbrirConfigINI(std::string_view arquivo, bool criar) {
   return platform::IniFile(caminho);
 }
 
+// A failure to read the settings is raised again as an EzunNFSeException, and any failure of the load, that one
+// included, as the load's own; the error log keeps both.
 template <class Corpo>
 void AoCarregar(Corpo corpo) {
   try {
@@ -86,7 +88,7 @@ void TzunNFSeGov::ComConfigINI(platform::IniFile& ini, void (TzunNFSeGov::*opera
 void TzunNFSeGov::LoadConfig(std::string_view arquivo) {
   AoCarregar([&] {
     platform::IniFile ini = AbrirConfigINI(arquivo, /*criar=*/false);
-    ComConfigINI(ini, &TzunNFSeGov::LerConfiguracoes);
+    RelancarComo<EzunNFSeException>([&] { ComConfigINI(ini, &TzunNFSeGov::LerConfiguracoes); });
   });
 }
 
@@ -96,7 +98,7 @@ void TzunNFSeGov::LoadConfig(platform::IniFile* ini) {
       throw EzunConfigINIException(
           "Não foi possível carregar as configurações, pois o objeto ConfigINI não foi definido corretamente.");
     }
-    ComConfigINI(*ini, &TzunNFSeGov::LerConfiguracoes);
+    RelancarComo<EzunNFSeException>([&] { ComConfigINI(*ini, &TzunNFSeGov::LerConfiguracoes); });
   });
 }
 
