@@ -152,8 +152,7 @@ TEST(Goiania, EitherSendGivesTheNoteWhoseLinkStandsInForPrinting) {
 TEST(GovBr20, SignsWithoutTheNamespaceAndConsultsARangeOfOne) {
   for (const char* root : {R"(<EnviarLoteRpsEnvio xmlns="http://www.abrasf.org.br/nfse.xsd">)",
                            R"(<EnviarLoteRpsEnvio xmlns = 'http://www.abrasf.org.br/nfse.xsd'>)",
-                           "<EnviarLoteRpsEnvio xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"\n"
-                           "  xmlns=\"http://www.abrasf.org.br/nfse.xsd\">"}) {
+                           "<EnviarLoteRpsEnvio\n  xmlns=\"http://www.abrasf.org.br/nfse.xsd\" >"}) {
     SCOPED_TRACE(root);
     Rig rig("GovBR20");
     EXPECT_EQ(rig.Send(rig.Sign(ReplaceFirst(rig.Generate(), "<EnviarLoteRpsEnvio>", root))), "900001");
