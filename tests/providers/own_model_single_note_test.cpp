@@ -197,6 +197,11 @@ TEST(Londrina, CredentialsGoIntoEveryRecordAndAConsultedNoteComesAsElements) {
   EXPECT_THAT([&] { rig.proxy.CancelarNota("7001", rig.row.extras + ";CodigoCancelamento=3"); }, Raises("2 ou 4"));
   rig.Service().ReplyNext({.drop = true});
   EXPECT_THAT([&] { rig.Send(); }, Raises<nfse::EzunNFSeException>("comunicação com o servidor."));
+
+  // Its refusal of validation is logged as a plain NFSe failure.
+  rig.nfse.SetValidarEsquemaAntesEnvio(true);
+  EXPECT_THAT([&] { rig.Send(); }, Raises("validar esquema antes do envio"));
+  EXPECT_THAT(rig.ErrorLog(), HasSubstr("EzunNFSeException : A opção de validar esquema"));
 }
 
 TEST(MakerPlanet, RefusesWhatWouldShiftOrLoseValues) {

@@ -47,11 +47,12 @@ using SemServidoresDeHomologacao = Motivo<EzunNFSeProxyException,
                                           "Para testar a comunicação, utilize as seguintes configurações:\r\n"
                                           "Componente NFSe: Ambiente=1 ou NFSe.Ambiente = akProducao">;
 
-// For a provider without a schema to validate against: refuses while validation before sending is on.
-inline void RecusarValidacaoDeEsquema(const TzunCustomNFSe& nfse) {
+// For a provider without a schema to validate against: refuses while validation before sending is on, with the
+// exception class that the provider raises.
+template <class Excecao = EzunNFSeOperacaoIndisponivelException>
+void RecusarValidacaoDeEsquema(const TzunCustomNFSe& nfse) {
   if (!nfse.ValidarEsquemaAntesEnvio()) return;
-  throw EzunNFSeOperacaoIndisponivelException(
-      "A opção de validar esquema antes do envio não está disponível para esta cidade.");
+  throw Excecao("A opção de validar esquema antes do envio não está disponível para esta cidade.");
 }
 
 // Keeps the command's parameters, and only refuses.

@@ -36,8 +36,7 @@ class TzunGerarRegisterXmlNFSeGovBR : public TzunGerarRegisterXmlNFSeAbrasf {
 
 class TzunEnviar_ProxyNFSeGovBR : public SoComServidor<TzunEnviar_ProxyNFSeAbrasf> {
   void ValidarXmlLote(TzunCustomNFSe& nfse, const std::string&) override {
-    if (!nfse.ValidarEsquemaAntesEnvio()) return;
-    throw EzunException("A opção de validar esquema antes do envio não está disponível para esta cidade.");
+    RecusarValidacaoDeEsquema<EzunException>(nfse);
   }
 };
 

@@ -31,7 +31,7 @@ class TzunLondrinaItem : public Base {
   }
 
   void ProcessarEnvio(TzunCustomNFSe& nfse, const std::string& requisicao) override {
-    RecusarValidacaoDeEsquema(nfse);
+    RecusarValidacaoDeEsquema<EzunNFSeException>(nfse);
     try {
       TzunSOAPItem::ProcessarEnvio(nfse, requisicao);
     } catch (const std::exception& falha) {
