@@ -52,9 +52,14 @@ struct Handle {
   FB_API_HANDLE value{};
 };
 
+using StatementHandle = Handle<isc_dsql_free_statement, DSQL_drop>;
+
 struct Session {
   Handle<isc_detach_database> database;
   Handle<isc_rollback_transaction> transaction;
+  // The statements prepared in the open transaction, by their text: a batch runs the same few for each of its notes.
+  // They go with the transaction, and before any change of the schema, so that they hold no table beyond their use.
+  std::map<std::string, std::unique_ptr<StatementHandle>, std::less<>> prepared;
 };
 
 int TypeOf(const XSQLVAR& variable) { return variable.sqltype & ~1; }
@@ -161,14 +166,36 @@ class Statement {
       Call(isc_start_transaction, Transaction(), short{1}, Database(), static_cast<int>(sizeof kOptions), kOptions);
     }
     values_ = PlaceParameters(sql, parameters);
-    Call(isc_dsql_allocate_statement, Database(), &handle_.value);
-    Call(isc_dsql_prepare, Transaction(), &handle_.value, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
+    if (const auto found = session.prepared.find(sql); found != session.prepared.end()) {
+      handle_ = std::move(found->second);
+      session.prepared.erase(found);
+    } else {
+      handle_ = std::make_unique<StatementHandle>();
+      Call(isc_dsql_allocate_statement, Database(), &handle_->value);
+      Call(isc_dsql_prepare, Transaction(), &handle_->value, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
+    }
+    sql_ = std::move(sql);
   }
 
+  // Keeps the statement for the next run of the same text, unless it changes the schema. A statement that failed is
+  // not kept, and nor is one whose run threw.
+  ~Statement() {
+    if (!kept_) return;
+    ISC_STATUS_ARRAY ignored{};
+    if (cursor_ && isc_dsql_free_statement(ignored, &handle_->value, DSQL_close) != 0) return;
+    session_.prepared.emplace(std::move(sql_), std::move(handle_));
+  }
+
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
   std::vector<Row> Run() {
-    Descriptor input(isc_dsql_describe_bind, &handle_.value);
+    const auto info = Info(isc_info_sql_stmt_type);
+    const ISC_LONG type = isc_vax_integer(&info[3], 4);
+    if (type == isc_info_sql_stmt_ddl) session_.prepared.clear();
+    Descriptor input(isc_dsql_describe_bind, &handle_->value);
     Bind(input);
-    Descriptor output(isc_dsql_describe, &handle_.value);
+    Descriptor output(isc_dsql_describe, &handle_->value);
     for (size_t i = 0; i < output.Variables().size(); ++i) {
       const XSQLVAR& column = output.Variables()[i];
       const size_t length = IsString(column) ? column.sqllen : kLongestNumberOrDate;
@@ -176,18 +203,18 @@ class Statement {
       output.Attach(i, TypeOf(column) == SQL_TEXT ? SQL_TEXT : SQL_VARYING, length);
     }
 
-    const auto info = Info(isc_info_sql_stmt_type);
-    const ISC_LONG type = isc_vax_integer(&info[3], 4);
     const bool cursor = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
     const bool single_row = !cursor && !output.Variables().empty();
-    Call(isc_dsql_execute2, Transaction(), &handle_.value, SQLDA_VERSION1, input.Native(),
+    Call(isc_dsql_execute2, Transaction(), &handle_->value, SQLDA_VERSION1, input.Native(),
          single_row ? output.Native() : nullptr);
+    cursor_ = cursor;
 
     std::vector<Row> rows;
     if (single_row) rows.push_back(Read(output));
-    while (cursor && Call(isc_dsql_fetch, &handle_.value, SQLDA_VERSION1, output.Native()) == 0) {
+    while (cursor && Call(isc_dsql_fetch, &handle_->value, SQLDA_VERSION1, output.Native()) == 0) {
       rows.push_back(Read(output));
     }
+    kept_ = type != isc_info_sql_stmt_ddl;
     return rows;
   }
 
@@ -209,7 +236,7 @@ class Statement {
 
   std::array<char, 128> Info(char item) {
     std::array<char, 128> info{};
-    Call(isc_dsql_sql_info, &handle_.value, short{1}, &item, static_cast<short>(info.size()), info.data());
+    Call(isc_dsql_sql_info, &handle_->value, short{1}, &item, static_cast<short>(info.size()), info.data());
     return info;
   }
 
@@ -279,8 +306,11 @@ class Statement {
   }
 
   Session& session_;
-  Handle<isc_dsql_free_statement, DSQL_drop> handle_;
+  std::unique_ptr<StatementHandle> handle_;
+  std::string sql_;
   std::vector<const Value*> values_;
+  bool cursor_ = false;
+  bool kept_ = false;
 };
 
 }  // namespace
@@ -334,10 +364,12 @@ int64_t Connection::Execute(std::string_view sql, const Parameters& parameters) 
 }
 
 void Connection::Commit() {
+  handles_->prepared.clear();
   if (handles_->transaction.value) Call(isc_commit_transaction, &handles_->transaction.value);
 }
 
 void Connection::Rollback() {
+  handles_->prepared.clear();
   if (handles_->transaction.value) Call(isc_rollback_transaction, &handles_->transaction.value);
 }
 

@@ -74,6 +74,34 @@ TEST_F(DatabaseTest, ValuesAreBoundAndComeBack) {
   EXPECT_THAT([&] { database.Execute("DELETE FROM NFSE_RPS WHERE ID = :ID"); }, Raises<Error>("ID"));
 }
 
+// A statement prepared once serves its later runs in the transaction, and never stands in the way of a change of the
+// schema.
+TEST_F(DatabaseTest, AStatementRunsAgainWithOtherValues) {
+  Connection database(login_);
+  for (int64_t id = 1; id <= 3; ++id) database.Execute("INSERT INTO NFSE_RPS (ID) VALUES (:ID)", {{"ID", id}});
+  const auto numbers = [&](int64_t from) {
+    std::vector<int64_t> ids;
+    for (const Row& row : database.Query("SELECT ID FROM NFSE_RPS WHERE ID >= :ID ORDER BY ID", {{"ID", from}}))
+      ids.push_back(row.Int("ID"));
+    return ids;
+  };
+  EXPECT_EQ(numbers(2), (std::vector<int64_t>{2, 3}));
+  EXPECT_EQ(numbers(1), (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_THROW(database.Execute("INSERT INTO NFSE_RPS (ID) VALUES (:ID)", {{"ID", 2}}), Error);
+  EXPECT_EQ(database.Execute("INSERT INTO NFSE_RPS (ID) VALUES (:ID)", {{"ID", 4}}), 1);
+  EXPECT_EQ(numbers(3), (std::vector<int64_t>{3, 4}));
+
+  database.Execute("RECREATE TABLE T (A INTEGER)");
+  database.Commit();
+  database.Execute("INSERT INTO T VALUES (1)");
+  EXPECT_EQ(database.Query("SELECT A FROM T").size(), 1);
+  database.Execute("RECREATE TABLE T (B INTEGER)");
+  database.Commit();
+  database.Execute("INSERT INTO T VALUES (2)");
+  EXPECT_EQ(database.Query("SELECT * FROM T").at(0).Int("B"), 2);
+  EXPECT_THROW(database.Query("SELECT A FROM T"), Error);
+}
+
 TEST_F(DatabaseTest, OthersSeeOnlyWhatIsCommittedAndNeverWaitForALock) {
   Connection other(login_);
   const auto change = [&] { return other.Execute("UPDATE NFSE_RPS SET LOT_NUMEROLOTE = 2"); };
