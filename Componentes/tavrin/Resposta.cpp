@@ -58,7 +58,7 @@ Resposta::Resposta(std::string_view texto, const Alternativas& notas) {
 
 void Resposta::Abrir(Document documento, const Alternativas& notas, int nivel) {
   const Node topo = documentos_.emplace_back(std::move(documento)).Top();
-  const auto acha = [&](const std::string& xpath) { return static_cast<bool>(topo.SelectFirst(xpath)); };
+  const auto acha = [&](const std::string& xpath) { return !DoDocumento(topo, xpath).empty(); };
   if (nivel == kMaximoDeNiveis || std::ranges::any_of(notas, acha)) return;
   for (const Node portador : topo.Select("//*[not(*) and contains(., '<')]")) {
     const std::string texto = SemMarcaDeOrdem(portador.Text());
@@ -107,10 +107,21 @@ std::vector<Resposta::Node> Resposta::Origens(std::string_view xpath, Node orige
 std::vector<Resposta::Node> Resposta::Nos(const Alternativas& xpaths, Node origem) const {
   std::vector<Node> nos;
   for (const std::string& xpath : xpaths) {
-    for (const Node no : Origens(xpath, origem)) std::ranges::copy(no.Select(xpath), std::back_inserter(nos));
+    if (origem && !xpath.starts_with('/')) {
+      nos = origem.Select(xpath);
+    } else {
+      for (const Document& documento : documentos_)
+        std::ranges::copy(DoDocumento(documento.Top(), xpath), std::back_inserter(nos));
+    }
     if (!nos.empty()) break;
   }
   return nos;
+}
+
+const std::vector<Resposta::Node>& Resposta::DoDocumento(Node topo, const std::string& xpath) const {
+  const auto [achados, novo] = nos_dos_documentos_.try_emplace({topo.Native(), xpath});
+  if (novo) achados->second = topo.Select(xpath);
+  return achados->second;
 }
 
 std::string Resposta::Valor(const Alternativas& xpaths, Node origem) const {

@@ -35,12 +35,16 @@ class Resposta {
   std::string Diagnosticar(const std::string& texto) const;
   std::vector<Node> Origens(std::string_view xpath, Node origem) const;
   std::string Avaliar(const std::string& xpath, Node origem) const;
+  // What an expression selects in a whole document. The notes are sought once to open the answer, and again to read
+  // them; over a large batch each search walks the whole answer.
+  const std::vector<Node>& DoDocumento(Node topo, const std::string& xpath) const;
 
   std::vector<platform::xml::Document> documentos_;
   bool mensagem_ilegivel_ = false;
   std::string falha_;
   // Values from outside a note, which would otherwise be sought again for every note.
   mutable std::map<std::pair<const void*, std::string>, std::string> valores_comuns_;
+  mutable std::map<std::pair<const void*, std::string>, std::vector<Node>> nos_dos_documentos_;
 };
 
 }  // namespace nfse
