@@ -183,16 +183,21 @@ std::string Formatos::Aplicar(std::string_view nome, const std::string& argument
 
 std::optional<std::pair<std::string, std::string>> Formatos::Municipio(const std::string& codigo) {
   if ((codigo.size() != 6 && codigo.size() != 7) || !SoDigitos(codigo)) return std::nullopt;
-  if (!platform::FileExists(arquivo_municipios_)) return std::nullopt;
 
-  // The notes of a batch name the same few municipalities, and the list is long.
+  // The notes of a batch name the same few municipalities, and the list is long. A note's codes are all read from the
+  // file as it was when the first of them was asked for.
   thread_local platform::Stamp origem;
   thread_local std::map<std::string, std::vector<std::string>> linhas;
-  const std::string arquivo = platform::ResolvePath(arquivo_municipios_);
-  const platform::Stamp atual(arquivo);
-  if (!atual.SameAs(std::exchange(origem, atual))) linhas.clear();
+  if (!lista_) {
+    lista_ = platform::FileExists(arquivo_municipios_) ? platform::ResolvePath(arquivo_municipios_) : "";
+    if (!lista_->empty()) {
+      const platform::Stamp atual(*lista_);
+      if (!atual.SameAs(std::exchange(origem, atual))) linhas.clear();
+    }
+  }
+  if (lista_->empty()) return std::nullopt;
   if (!linhas.contains(codigo)) {
-    const std::string lista = "\n" + platform::ReadText(arquivo);
+    const std::string lista = "\n" + platform::ReadText(*lista_);
     const size_t inicio = std::min(lista.find("\n" + codigo), lista.size());
     linhas[codigo] = platform::Split(lista.substr(inicio, lista.find('\n', inicio + 1) - inicio), ';');
   }

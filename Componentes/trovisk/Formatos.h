@@ -24,6 +24,7 @@ class Formatos {
   std::optional<std::pair<std::string, std::string>> Municipio(const std::string& codigo);
 
   std::string arquivo_municipios_;
+  std::optional<std::string> lista_;  // Its full path once looked for; empty when there is no such file.
 };
 
 }  // namespace trovisk

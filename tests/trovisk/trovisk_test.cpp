@@ -120,6 +120,20 @@ TEST_F(Trovisk, SeesAnIncludedFileChangeBetweenTwoNotes) {
   EXPECT_THAT(depois_de_gravar("parteCustom.rtm", "meu"), HasSubstr("meu"));
 }
 
+TEST_F(Trovisk, SeesTheMunicipalityListChangeBetweenTwoNotes) {
+  const auto depois_de_gravar = [&](const std::string& lista) {
+    const std::string arquivo = pasta_.Write("municipios.txt", lista);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // Nothing is kept of a fresh file.
+    const std::string configuracao = fmt::format("ArquivoRtm={}\nSalvarComo={}\nArquivoMunicipios={}\n",
+                                                 pasta_.Write("m.rtm", "{{C|municipio}}/{{C|uf}}"), pdf_, arquivo);
+    trovisk::Exportar(configuracao.c_str(),
+                      "<Impressao><Dados><Registro><C>4106902</C></Registro></Dados></Impressao>");
+    return test::PdfText(pdf_);
+  };
+  EXPECT_THAT(depois_de_gravar("4106902;Curitiba;PR\n"), HasSubstr("Curitiba/PR"));
+  EXPECT_THAT(depois_de_gravar("4106902;Coritiba;PR\n"), HasSubstr("Coritiba/PR"));
+}
+
 TEST_F(Trovisk, TheShippedLayoutListsItems) {
   Chamar(trovisk::Exportar, "{{>ModeloNFSe.rtm}}",
          "<Registro><Itens><Registro><DescricaoItem>Troca de óleo</DescricaoItem><QuantidadeItem>2.000</QuantidadeItem>"

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "Base/zunNFSeException.h"
@@ -18,6 +19,12 @@ void TzunGerarRegisterXmlNFSeItem::RegisterParams() {
 }
 
 void TzunGerarRegisterXmlNFSeItem::Execute(TzunCustomNFSe& nfse) {
+  // The note and each of its RPS have their line breaks converted; asking for the provider's mark reads the settings.
+  marca_ = nfse.QuebraDeLinha();
+  const struct Esquecer {
+    std::optional<std::string>& marca;
+    ~Esquecer() { marca.reset(); }
+  } esquecer{marca_};
   const std::string xml = ConverterQuebrasDeLinha(nfse, ObterConteudoEscapado(ParamObrigatorio("XML")));
   const TzunModoImpressaoNFSe modo = nfse.ConfiguracoesImpressao().ModoImpressao;
   if (modo != printRPS && modo != printNFSe) throw EzunNFSeImpressaoException("Modo não suportado para essa rotina");
@@ -26,7 +33,7 @@ void TzunGerarRegisterXmlNFSeItem::Execute(TzunCustomNFSe& nfse) {
 }
 
 std::string TzunGerarRegisterXmlNFSeItem::ConverterQuebrasDeLinha(TzunCustomNFSe& nfse, const std::string& xml) {
-  std::string marca = nfse.QuebraDeLinha();
+  std::string marca = marca_ ? *marca_ : nfse.QuebraDeLinha();
   // A provider without a mark of its own sends a blank for a line break, but a blank that comes back parts two words.
   if (marca.find_first_not_of(" \r\n") == marca.npos) marca.clear();
   const std::vector<std::string> quebras{

@@ -2,6 +2,7 @@
 // XML that the print datasets load: <Impressao> with one <Registro> for each page set to print.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ class TzunGerarRegisterXmlNFSeItem : public TzunXMLItem {
 
   // The document with "|" for every line break in its values, whether in the provider's form or in a common one.
   virtual std::string ConverterQuebrasDeLinha(TzunCustomNFSe& nfse, const std::string& xml);
+
+ private:
+  std::optional<std::string> marca_;  // The provider's mark, while Execute() runs.
 };
 
 // <nome>xml</nome>
