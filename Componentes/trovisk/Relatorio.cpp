@@ -15,6 +15,7 @@
 
 #include "platform/files/files.h"
 #include "platform/gui/gui.h"
+#include "trovisk/FonteDeImpressao.h"
 #include "trovisk/Modelo.h"
 
 namespace trovisk {
@@ -30,7 +31,7 @@ constexpr QSizeF kMancha(kFolha.width() - 2 * kMargem, kFolha.height() - 2 * kMa
 constexpr int kPontosDeImagemPorPixel = 4;
 
 QFont Fonte(int pixels) {
-  QFont fonte(QStringList{"Liberation Sans", "Arial", "Helvetica"});
+  QFont fonte(FamiliasDeImpressao());
   fonte.setPixelSize(pixels);
   fonte.setHintingPreference(QFont::PreferNoHinting);
   fonte.setStyleStrategy(QFont::PreferNoShaping);  // Latin text needs none, and is kerned all the same.

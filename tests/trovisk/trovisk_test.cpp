@@ -5,18 +5,23 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
+#include <QRawFont>
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 
+#include "platform/files/files.h"
 #include "platform/gui/gui.h"
 #include "tests/support/folders.h"
 #include "tests/support/programs.h"
 #include "tests/support/raises.h"
+#include "trovisk/FonteDeImpressao.h"
 
 namespace {
 
@@ -102,6 +107,16 @@ TEST_F(Trovisk, RepeatsDetailsAndGivesEachRecordItsPage) {
                   "<Registro><Nome>{{Dono}}</Nome></Registro></Itens></Registro>"
                   "<Registro><Dono>Rui</Dono><Itens/></Registro>"),
             "Ana: (a de Ana)({{Dono}} de Ana) \fRui: nada \f");
+}
+
+TEST_F(Trovisk, SetsThePageInTheLeanFacesAndItsTextReadsBack) {
+  EXPECT_EQ(Texto("<b>Negrito</b> Ação – 5 € ≥ ½ “aspas”"), "Negrito Ação – 5 € ≥ ½ “aspas” \f");
+  std::set<std::string> faces;
+  const std::string pdf = platform::ReadBytes(pdf_);
+  for (size_t at = pdf.find("/BaseFont /"); at != std::string::npos; at = pdf.find("/BaseFont /", at + 1)) {
+    faces.insert(pdf.substr(at + 11, pdf.find_first_of(" \n/>", at + 11) - at - 11));
+  }
+  EXPECT_EQ(faces, (std::set<std::string>{"NFSeSans-Bold", "NFSeSans-Regular"}));
 }
 
 TEST_F(Trovisk, SeesAnIncludedFileChangeBetweenTwoNotes) {
@@ -201,3 +216,69 @@ TEST_F(Trovisk, PreviewsAndEditsOnAScreen) {
 }
 
 }  // namespace
+
+class LeanFont : public testing::Test {
+ protected:
+  LeanFont() {
+    QFont fonte(QStringList{"Liberation Sans", "Arial", "Helvetica"});
+    fonte.setPixelSize(11);
+    original_ = QRawFont::fromFont(fonte);
+  }
+
+  QByteArray Enxuta(const std::function<QByteArray(const char*)>& tabelas) const {
+    return trovisk::FonteEnxuta(tabelas, "Teste");
+  }
+  QByteArray Enxuta() const {
+    return Enxuta([&](const char* tag) { return original_.fontTable(tag); });
+  }
+
+  const platform::gui::Application aplicacao_{platform::gui::Application::Use::kPainting};
+  QRawFont original_;
+};
+
+TEST_F(LeanFont, MapsAndMeasuresEveryCharacterAsTheSystemFontDoes) {
+  ASSERT_TRUE(original_.isValid());
+  const QRawFont enxuta(Enxuta(), 11);
+  ASSERT_TRUE(enxuta.isValid());
+  EXPECT_EQ(enxuta.familyName(), "Teste");
+  for (const char* tag : {"fpgm", "prep", "cvt "}) EXPECT_TRUE(enxuta.fontTable(tag).isEmpty()) << tag;
+
+  QString todos;
+  for (char16_t c = 1; c < 0xFFFF; ++c) {
+    if (!QChar::isSurrogate(c)) todos += QChar(c);
+  }
+  const QList<quint32> antes = original_.glyphIndexesForString(todos);
+  const QList<quint32> depois = enxuta.glyphIndexesForString(todos);
+  ASSERT_EQ(antes.size(), depois.size());
+  int diferentes = 0;
+  for (qsizetype i = 0; i < antes.size(); ++i) {
+    if (antes[i] != depois[i] && ++diferentes <= 5) {
+      ADD_FAILURE() << fmt::format("U+{:04X}: glyph {}, was {}", int(todos[i].unicode()), depois[i], antes[i]);
+    }
+  }
+  EXPECT_EQ(diferentes, 0);
+  EXPECT_EQ(original_.advancesForGlyphIndexes(antes), enxuta.advancesForGlyphIndexes(depois));
+  EXPECT_EQ(original_.pathForGlyph(original_.glyphIndexesForString("ç").at(0)),
+            enxuta.pathForGlyph(enxuta.glyphIndexesForString("ç").at(0)));
+}
+
+TEST_F(LeanFont, IsNotMadeFromABrokenFont) {
+  const struct {
+    const char* tabela;
+    QByteArray (*mudar)(const QByteArray&);
+  } casos[] = {
+      {"glyf", [](const QByteArray& dados) { return dados.first(dados.size() / 2); }},
+      {"loca", [](const QByteArray& dados) { return dados.first(dados.size() - 4); }},
+      {"cmap", [](const QByteArray&) { return QByteArray(); }},
+      {"cmap", [](const QByteArray& dados) { return dados.first(20); }},
+      {"maxp", [](const QByteArray& dados) { return dados.first(4); }},
+      {"name", [](const QByteArray& dados) { return dados.first(8); }},
+  };
+  for (const auto& caso : casos) {
+    EXPECT_TRUE(Enxuta([&](const char* tag) {
+                  const QByteArray dados = original_.fontTable(tag);
+                  return std::string_view(tag) == caso.tabela ? caso.mudar(dados) : dados;
+                }).isEmpty())
+        << caso.tabela;
+  }
+}
