@@ -94,7 +94,7 @@ std::vector<uint16_t> MapaDeCaracteres(const QByteArray& cmap, uint32_t glifos) 
       const uint32_t primeiro = leitor.U32(grupo);
       const uint32_t ultimo = leitor.U32(grupo + 4);
       const uint32_t glifo = leitor.U32(grupo + 8);
-      if (ultimo < primeiro || ultimo > 0xFFFF) throw SemFonteEnxuta{};  // Format 4 cannot hold more.
+      if (ultimo < primeiro || ultimo > 0xFFFF) throw SemFonteEnxuta{};  // Beyond what a note needs.
       for (uint32_t codigo = primeiro; codigo <= ultimo; ++codigo) mapear(codigo, glifo + (codigo - primeiro));
     }
   } else if (formato4 >= 0) {
@@ -122,79 +122,28 @@ std::vector<uint16_t> MapaDeCaracteres(const QByteArray& cmap, uint32_t glifos) 
   return mapa;
 }
 
-// One Windows Unicode map of format 4 in as few segments as its size allows, so that a look-up takes a step or two.
-// A segment may span code points without a glyph: its glyph array has 0 for them.
-QByteArray Formato4(std::vector<uint16_t> mapa) {
-  mapa[0xFFFF] = 0;  // The closing segment.
-  struct Segmento {
-    uint32_t primeiro;
-    uint32_t ultimo;
-  };
-  std::vector<Segmento> segmentos;
-  for (uint32_t codigo = 0; codigo < 0xFFFF; ++codigo) {
-    if (mapa[codigo] == 0) continue;
-    if (!segmentos.empty() && segmentos.back().ultimo + 1 == codigo) {
-      segmentos.back().ultimo = codigo;
-    } else {
-      segmentos.push_back({codigo, codigo});
-    }
-  }
-  if (segmentos.empty()) throw SemFonteEnxuta{};
-  const auto tamanho = [&](size_t quantos, size_t glifos) { return 16 + 8 * (quantos + 1) + 2 * glifos; };
-  size_t glifos = 0;
-  for (const Segmento& segmento : segmentos) glifos += segmento.ultimo - segmento.primeiro + 1;
-  // Joins the two nearest segments while the table stays within its 16-bit length.
-  while (segmentos.size() > 1) {
-    size_t mais_proximo = 0;
-    for (size_t i = 1; i + 1 < segmentos.size(); ++i) {
-      if (segmentos[i + 1].primeiro - segmentos[i].ultimo <
-          segmentos[mais_proximo + 1].primeiro - segmentos[mais_proximo].ultimo) {
-        mais_proximo = i;
-      }
-    }
-    const size_t lacuna = segmentos[mais_proximo + 1].primeiro - segmentos[mais_proximo].ultimo - 1;
-    if (tamanho(segmentos.size() - 1, glifos + lacuna) > 0xFFFF) break;
-    glifos += lacuna;
-    segmentos[mais_proximo].ultimo = segmentos[mais_proximo + 1].ultimo;
-    segmentos.erase(segmentos.begin() + static_cast<std::ptrdiff_t>(mais_proximo) + 1);
-  }
-  if (tamanho(segmentos.size(), glifos) > 0xFFFF) throw SemFonteEnxuta{};
-  segmentos.push_back({0xFFFF, 0xFFFF});
+// One Windows Unicode map of format 10, a plain array from the first code point that has a glyph to the last, so that
+// FreeType finds a glyph in one step where a map of segments takes it a search. Only this process reads the font: a PDF
+// gets the outlines that Qt writes, with a map of its own.
+QByteArray Formato10(const std::vector<uint16_t>& mapa) {
+  const auto primeiro = std::ranges::find_if(mapa, [](uint16_t glifo) { return glifo != 0; });
+  if (primeiro == mapa.end()) throw SemFonteEnxuta{};
+  const auto ultimo = std::find_if(mapa.rbegin(), mapa.rend(), [](uint16_t glifo) { return glifo != 0; }).base();
+  const auto quantos = static_cast<uint32_t>(ultimo - primeiro);
 
-  const auto quantos = static_cast<uint32_t>(segmentos.size());
-  uint32_t potencia = 1;
-  uint32_t expoente = 0;
-  while (potencia * 2 <= quantos) {
-    potencia *= 2;
-    ++expoente;
-  }
   QByteArray cmap;
   Escrever(cmap, 0, 2);   // version
   Escrever(cmap, 1, 2);   // one map
   Escrever(cmap, 3, 2);   // Windows
-  Escrever(cmap, 1, 2);   // Unicode BMP
+  Escrever(cmap, 10, 2);  // Unicode
   Escrever(cmap, 12, 4);  // its offset
-  Escrever(cmap, 4, 2);
-  Escrever(cmap, static_cast<uint32_t>(tamanho(quantos - 1, glifos)), 2);
-  Escrever(cmap, 0, 2);  // language
-  Escrever(cmap, 2 * quantos, 2);
-  Escrever(cmap, 2 * potencia, 2);
-  Escrever(cmap, expoente, 2);
-  Escrever(cmap, 2 * quantos - 2 * potencia, 2);
-  for (const Segmento& segmento : segmentos) Escrever(cmap, segmento.ultimo, 2);
+  Escrever(cmap, 10, 2);
   Escrever(cmap, 0, 2);
-  for (const Segmento& segmento : segmentos) Escrever(cmap, segmento.primeiro, 2);
-  for (uint32_t i = 0; i < quantos; ++i) Escrever(cmap, i + 1 == quantos ? 1 : 0, 2);  // idDelta
-  uint32_t inicio = 0;
-  for (uint32_t i = 0; i + 1 < quantos; ++i) {  // idRangeOffset: from itself to the segment's first glyph
-    Escrever(cmap, 2 * (quantos - i) + 2 * inicio, 2);
-    inicio += segmentos[i].ultimo - segmentos[i].primeiro + 1;
-  }
-  Escrever(cmap, 0, 2);
-  for (uint32_t i = 0; i + 1 < quantos; ++i) {
-    for (uint32_t codigo = segmentos[i].primeiro; codigo <= segmentos[i].ultimo; ++codigo)
-      Escrever(cmap, mapa[codigo], 2);
-  }
+  Escrever(cmap, 20 + 2 * quantos, 4);
+  Escrever(cmap, 0, 4);  // language
+  Escrever(cmap, static_cast<uint32_t>(primeiro - mapa.begin()), 4);
+  Escrever(cmap, quantos, 4);
+  for (auto glifo = primeiro; glifo != ultimo; ++glifo) Escrever(cmap, *glifo, 2);
   return cmap;
 }
 
@@ -370,7 +319,7 @@ QByteArray FonteEnxuta(const Tabelas& fonte, const QString& familia) {
     tabelas["loca"] = std::move(indice);
     Gravar(head, 8, 0, 4);   // checkSumAdjustment, set once the font is whole
     Gravar(head, 50, 1, 2);  // indexToLocFormat: long
-    tabelas["cmap"] = Formato4(MapaDeCaracteres(fonte("cmap"), glifos));
+    tabelas["cmap"] = Formato10(MapaDeCaracteres(fonte("cmap"), glifos));
     tabelas["name"] = Nomes(fonte("name"), familia);
     return Montar(tabelas);
   } catch (const SemFonteEnxuta&) {

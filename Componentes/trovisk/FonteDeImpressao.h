@@ -21,8 +21,8 @@ const QStringList& FamiliasDeImpressao();
 using Tabelas = std::function<QByteArray(const char* etiqueta)>;
 
 // A TrueType font with the outlines, metrics, kerning and character map of `fonte`, renamed `familia`, with no hinting,
-// and with one character map of few segments. Empty when `fonte` has no TrueType outlines, is malformed, or maps code
-// points beyond the Basic Multilingual Plane or too many for one such map.
+// and with its character map as one plain array. Empty when `fonte` has no TrueType outlines, is malformed, or maps
+// code points beyond the Basic Multilingual Plane.
 QByteArray FonteEnxuta(const Tabelas& fonte, const QString& familia);
 
 }  // namespace trovisk
