@@ -225,10 +225,9 @@ QByteArray Nomes(const QByteArray& name, const QString& familia) {
     }
   }
   const QByteArray estilo = originais.contains(2) ? originais[2] : Utf16("Regular");
+  const Leitor leitor_do_estilo(estilo);
   QString nome_do_estilo;
-  for (qsizetype i = 0; i + 1 < estilo.size(); i += 2) {
-    nome_do_estilo += QChar(static_cast<char16_t>(Leitor(estilo).U16(i)));
-  }
+  for (qsizetype i = 0; i + 1 < estilo.size(); i += 2) nome_do_estilo += QChar(leitor_do_estilo.U16(i));
   QString completo = familia;
   if (nome_do_estilo != "Regular") completo += " " + nome_do_estilo;
   QString postscript = QString(familia).remove(' ') + "-" + QString(nome_do_estilo).remove(' ');
