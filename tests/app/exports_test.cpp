@@ -22,7 +22,8 @@ using testing::SizeIs;
 using testing::StartsWith;
 
 TEST(Library, ExportsTheFourFunctionsAndNothingElse) {
-  Process nm({"nm", "--dynamic", "--defined-only", "--extern-only", "--just-symbols", BuildPath("host/libnfse.so")});
+  // Local entries count too: a host's loader does not bind them, but they show the library's insides.
+  Process nm({"nm", "--dynamic", "--defined-only", "--just-symbols", BuildPath("host/libnfse.so")});
   ASSERT_EQ(nm.Wait(), 0);
   EXPECT_EQ(nm.Output(), "CancelarNota\nConsultaNFSe\nExportaPDF\nProcessarLote\n");
 }
