@@ -68,6 +68,10 @@ std::optional<db::Row> BancoDoHost::PrimeiraLinha(std::string_view sql, const db
   return linhas.empty() ? std::nullopt : std::optional(std::move(linhas.front()));
 }
 
+bool BancoDoHost::ExisteRps(int64_t id) {
+  return PrimeiraLinha("SELECT ID FROM NFSE_RPS WHERE ID = :ID", {{"ID", id}}).has_value();
+}
+
 int64_t BancoDoHost::LerNumeroLote(int64_t id) {
   const auto linha = PrimeiraLinha("SELECT LOT_NUMEROLOTE FROM NFSE_RPS WHERE ID = :ID", {{"ID", id}});
   return linha ? linha->Int("LOT_NUMEROLOTE") : 0;
@@ -183,17 +187,26 @@ bool BancoDoHost::GravarCancelamento(int64_t id, const std::optional<platform::D
 }
 
 void BancoDoHost::GravarLogUsuario(const LogUsuario& origem, const std::string& texto) {
+  InserirLogUsuario(origem, texto, false);
+}
+
+void BancoDoHost::AnunciarLogUsuario(const LogUsuario& origem, const std::string& texto) {
+  InserirLogUsuario(origem, texto, true);
+}
+
+void BancoDoHost::InserirLogUsuario(const LogUsuario& origem, const std::string& texto, bool a_parte) {
   constexpr std::string_view kSql = R"(
       INSERT INTO USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG)
       VALUES (:USUARIOID, :MODULOID, :TABLEID, :FORMNAME, :TELA, :LOG))";
   const std::string log = platform::Left(texto, kTamanhoDoLog);
   if (platform::IsBlank(log)) return;
-  Conexao().Execute(kSql, {{"USUARIOID", int64_t{origem.usuario}},
-                           {"MODULOID", kModuloNFSe},
-                           {"TABLEID", origem.registro > 0 ? db::Value(int64_t{origem.registro}) : db::Null()},
-                           {"FORMNAME", origem.formulario},
-                           {"TELA", origem.tela.substr(0, origem.tela.find(" - "))},
-                           {"LOG", log}});
+  const db::Parameters valores{{"USUARIOID", int64_t{origem.usuario}},
+                               {"MODULOID", kModuloNFSe},
+                               {"TABLEID", origem.registro > 0 ? db::Value(int64_t{origem.registro}) : db::Null()},
+                               {"FORMNAME", origem.formulario},
+                               {"TELA", origem.tela.substr(0, origem.tela.find(" - "))},
+                               {"LOG", log}};
+  a_parte ? Conexao().ExecuteApart(kSql, valores) : Conexao().Execute(kSql, valores);
 }
 
 std::optional<std::string> BancoDoHost::LerParametro(const std::string& nome) {

@@ -80,6 +80,7 @@ class BancoDoHost {
   // Throws nothing: a transaction that cannot be rolled back has gone with its connection.
   void Rollback();
 
+  bool ExisteRps(int64_t id);
   // The batch of an RPS; 0 without such a row.
   int64_t LerNumeroLote(int64_t id);
   std::string LerProtocolo(int64_t id);
@@ -107,6 +108,8 @@ class BancoDoHost {
 
   // Journals the text's first 255 characters, unless they are blank.
   void GravarLogUsuario(const LogUsuario& origem, const std::string& texto);
+  // The same in a transaction of its own, committed at once: what the open transaction holds or locks stays so.
+  void AnunciarLogUsuario(const LogUsuario& origem, const std::string& texto);
 
   // The stored parameters. Both commit; on a failure they roll back and give none, or false.
   std::optional<std::string> LerParametro(const std::string& nome);
@@ -114,6 +117,7 @@ class BancoDoHost {
 
  private:
   platform::db::Connection& Conexao();
+  void InserirLogUsuario(const LogUsuario& origem, const std::string& texto, bool a_parte);
   std::optional<platform::db::Row> PrimeiraLinha(std::string_view sql, const platform::db::Parameters& valores = {});
   // The procedure's output rows, committed; none after a failure.
   std::optional<std::vector<platform::db::Row>> ExecutarProcedure(std::string_view sql, const std::string& nome,

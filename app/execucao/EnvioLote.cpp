@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <optional>
 #include <set>
 
 #include "Base/zunNFSeException.h"
@@ -10,6 +11,7 @@
 #include "app/execucao/Notas.h"
 #include "app/execucao/Textos.h"
 #include "platform/files/files.h"
+#include "platform/net/connection.h"
 
 namespace nfse {
 namespace {
@@ -18,6 +20,7 @@ enum Etapa { kGerar = 1, kAssinar, kEnviar, kRetornar, kExportar };
 
 constexpr char kTalvezRecebido[] =
     "A prefeitura pode ter recebido o lote. Antes de reenviá-lo, consulte a NFSe de cada RPS.";
+constexpr char kNadaEnviado[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
 constexpr char kEmProcessamento[] = "A prefeitura ainda está processando o lote. Não o reenvie: consulte-o mais tarde.";
 
 // The proxy's result for a send that the municipality did not accept: "-1", or "-1;" and the answer's log.
@@ -37,6 +40,10 @@ class EnvioLote {
         sincrono_(DecidirSincrono(parametros_.Envio)) {}
 
   bool Executar() {
+    if (!execucao_.banco.ExisteRps(execucao_.pedido.IdRps)) {
+      throw EzunException("Processo cancelado.\rO RPS {} não existe em NFSE_RPS.", execucao_.pedido.IdRps);
+    }
+    if (execucao_.pedido.PrimeiroEnvio) ressalva_ = kNadaEnviado;
     if (!execucao_.pedido.PrimeiroEnvio && execucao_.EmProducao()) protocolo_ = LerProtocolo();
     execucao_.Preparar();
 
@@ -49,9 +56,7 @@ class EnvioLote {
   }
 
   // What must be known before the batch is sent again; empty after a run that left no doubt about its fate.
-  std::string Ressalva() const {
-    return execucao_.pedido.PrimeiroEnvio && !execucao_.houve_requisicao ? "" : ressalva_;
-  }
+  const std::string& Ressalva() const { return ressalva_; }
 
  private:
   using Passo = bool (EnvioLote::*)();
@@ -118,12 +123,34 @@ class EnvioLote {
     if (execucao_.EmProducao()) execucao_.ReservarLinhas();
     // Throws when the provider's answer map is missing or faulty, which must not come out only after the notes exist.
     execucao_.conversor.RetornoEnvio("<Teste/>");
-    ressalva_ = kTalvezRecebido;
-    return sincrono_ ? EnviarLoteSincrono() : EnviarLoteAssincrono();
+    entrega_.emplace();
+    execucao_.antes_de_enviar = [this](const std::string& arquivo) { AnunciarEnvio(arquivo); };
+    try {
+      return sincrono_ ? EnviarLoteSincrono() : EnviarLoteAssincrono();
+    } catch (const std::exception&) {
+      if (execucao_.antes_de_enviar) AvaliarEntrega();
+      throw;
+    }
+  }
+
+  // A host that dies while it waits for the answer leaves this row, and the request's log that it names.
+  void AnunciarEnvio(const std::string& arquivo) {
+    const platform::DateTime agora = platform::DateTime::Now();
+    execucao_.Anunciar(fmt::format("Enviando o lote {} em {:02}/{:02}/{:04} {:02}:{:02}:{:02}. Requisição: {}",
+                                   execucao_.numero_lote, agora.day, agora.month, agora.year, agora.hour, agora.minute,
+                                   agora.second, arquivo));
+  }
+
+  // Called once the proxy has sent, or failed to.
+  void AvaliarEntrega() {
+    execucao_.antes_de_enviar = nullptr;
+    ressalva_ = entrega_->MayHaveArrived() ? kTalvezRecebido : kNadaEnviado;
   }
 
   bool EnviarLoteSincrono() {
-    resultado_sincrono_ = execucao_.SemSegredos(execucao_.proxy.EnviarSincrono(xml_assinado_, parametros_.Envio));
+    const std::string resultado = execucao_.proxy.EnviarSincrono(xml_assinado_, parametros_.Envio);
+    AvaliarEntrega();
+    resultado_sincrono_ = execucao_.SemSegredos(resultado);
     execucao_.ExibirXml(resultado_sincrono_);
     if (resultado_sincrono_.empty()) execucao_.Relatar({kRespostaVazia});
     return !resultado_sincrono_.empty();
@@ -131,6 +158,7 @@ class EnvioLote {
 
   bool EnviarLoteAssincrono() {
     protocolo_ = execucao_.proxy.Enviar(xml_assinado_, parametros_.Envio);
+    AvaliarEntrega();
     const bool aceito = !protocolo_.empty() && !Recusado(protocolo_);
     if (aceito && execucao_.EmProducao()) GravarProtocolo();
 
@@ -280,6 +308,7 @@ class EnvioLote {
   TRetornoLote retorno_;
   bool completo_ = false;  // Whether every note found its row, and every row its note.
   std::string ressalva_;
+  std::optional<platform::net::DeliveryWatch> entrega_;
 };
 
 }  // namespace
@@ -295,7 +324,7 @@ bool ProcessarEnvioLote(Execucao& execucao) {
     execucao.Registrar({falha.what(), execucao.resumo, respondeu ? "Arquivo:" + execucao.arquivo_resposta : ""});
     execucao.vista.ExibirFalha(falha.what());
   }
-  if (const std::string ressalva = envio.Ressalva(); !ressalva.empty()) execucao.Relatar({ressalva});
+  if (const std::string& ressalva = envio.Ressalva(); !ressalva.empty()) execucao.Relatar({ressalva});
   return concluido;
 }
 

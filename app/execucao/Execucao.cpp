@@ -13,8 +13,10 @@ namespace nfse {
 Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dialogos_da_janela)
     : pedido(std::move(pedido_do_host)), vista(vista_da_janela), dialogos(dialogos_da_janela) {
   nfse.OnLog = [this](const std::string& nome, const std::string& /*id*/, const std::string& arquivo) {
-    arquivo_resposta = platform::ContainsIgnoreCase(nome, "resposta") ? arquivo : "";
+    const bool resposta = platform::ContainsIgnoreCase(nome, "resposta");
+    arquivo_resposta = resposta ? arquivo : "";
     houve_requisicao = true;
+    if (!resposta && antes_de_enviar) antes_de_enviar(arquivo);
   };
 }
 
@@ -89,7 +91,7 @@ void Execucao::ExibirXml(const std::string& texto) {
 std::string Execucao::SemSegredos(std::string_view texto) const { return MascararSegredos(texto, campos_secretos_); }
 
 void Execucao::Registrar(const std::vector<std::string>& textos) {
-  const LogUsuario origem{pedido.IdUsuario, "Gerenciamento RPS", "frmGerenciadorRPS", pedido.IdRps};
+  const LogUsuario origem = OrigemDoLog();
   try {
     for (const std::string& texto : textos) banco.GravarLogUsuario(origem, texto);
     banco.Commit();
@@ -100,6 +102,11 @@ void Execucao::Registrar(const std::vector<std::string>& textos) {
     for (const std::string& texto : textos) EzunNFSeException::Registrar(texto);
     vista.ExibirFalha(aviso);
   }
+}
+
+void Execucao::Anunciar(const std::string& texto) {
+  RelancarComo<EzunException>([&] { banco.AnunciarLogUsuario(OrigemDoLog(), texto); },
+                              "Nada foi enviado: não foi possível gravar em USUARIO_LOG. ");
 }
 
 void Execucao::Relatar(const std::vector<std::string>& textos) {

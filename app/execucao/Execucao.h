@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class Execucao {
 
   // Journals the texts and commits. What the database does not take goes to the error log.
   void Registrar(const std::vector<std::string>& textos);
+  // Journals the text in a transaction of its own, which leaves the rows reserved. Throws when that fails.
+  void Anunciar(const std::string& texto);
   // Journals the texts and shows them as failures.
   void Relatar(const std::vector<std::string>& textos);
 
@@ -71,8 +74,12 @@ class Execucao {
   std::string arquivo_resposta;
   // Whether a request has been logged, which each is just before it leaves.
   bool houve_requisicao = false;
+  // While set, it is called with the log of each request, which leaves only once it has returned.
+  std::function<void(const std::string& arquivo)> antes_de_enviar;
 
  private:
+  LogUsuario OrigemDoLog() const { return {pedido.IdUsuario, "Gerenciamento RPS", "frmGerenciadorRPS", pedido.IdRps}; }
+
   std::vector<std::string> campos_secretos_;
 };
 

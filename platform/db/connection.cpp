@@ -157,16 +157,20 @@ std::vector<const Value*> PlaceParameters(std::string& sql, const Parameters& pa
   return values;
 }
 
+using TransactionHandle = Handle<isc_rollback_transaction>;
+
 class Statement {
  public:
-  Statement(Session& session, std::string sql, const Parameters& parameters) : session_(session) {
+  // Runs in the session's transaction, or in `apart` when one is given: then it is prepared anew and not kept.
+  Statement(Session& session, std::string sql, const Parameters& parameters, TransactionHandle* apart = nullptr)
+      : session_(session), transaction_(apart ? *apart : session.transaction), shared_(!apart) {
     static constexpr char kOptions[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                         isc_tpb_nowait};
-    if (!session.transaction.value) {
+    if (!transaction_.value) {
       Call(isc_start_transaction, Transaction(), short{1}, Database(), static_cast<int>(sizeof kOptions), kOptions);
     }
     values_ = PlaceParameters(sql, parameters);
-    if (const auto found = session.prepared.find(sql); found != session.prepared.end()) {
+    if (const auto found = session.prepared.find(sql); shared_ && found != session.prepared.end()) {
       handle_ = std::move(found->second);
       session.prepared.erase(found);
     } else {
@@ -214,7 +218,7 @@ class Statement {
     while (cursor && Call(isc_dsql_fetch, &handle_->value, SQLDA_VERSION1, output.Native()) == 0) {
       rows.push_back(Read(output));
     }
-    kept_ = type != isc_info_sql_stmt_ddl;
+    kept_ = shared_ && type != isc_info_sql_stmt_ddl;
     return rows;
   }
 
@@ -232,7 +236,7 @@ class Statement {
 
  private:
   isc_db_handle* Database() { return &session_.database.value; }
-  isc_tr_handle* Transaction() { return &session_.transaction.value; }
+  isc_tr_handle* Transaction() { return &transaction_.value; }
 
   std::array<char, 128> Info(char item) {
     std::array<char, 128> info{};
@@ -306,6 +310,8 @@ class Statement {
   }
 
   Session& session_;
+  TransactionHandle& transaction_;
+  const bool shared_;
   std::unique_ptr<StatementHandle> handle_;
   std::string sql_;
   std::vector<const Value*> values_;
@@ -361,6 +367,18 @@ int64_t Connection::Execute(std::string_view sql, const Parameters& parameters) 
   Statement statement(*handles_, std::string(sql), parameters);
   statement.Run();
   return statement.RowsAffected();
+}
+
+int64_t Connection::ExecuteApart(std::string_view sql, const Parameters& parameters) {
+  TransactionHandle apart;
+  int64_t rows = 0;
+  {
+    Statement statement(*handles_, std::string(sql), parameters, &apart);
+    statement.Run();
+    rows = statement.RowsAffected();
+  }
+  Call(isc_commit_transaction, &apart.value);
+  return rows;
 }
 
 void Connection::Commit() {

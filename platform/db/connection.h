@@ -86,6 +86,10 @@ class Connection {
   // Runs any other statement and returns how many rows it inserted, changed or deleted.
   int64_t Execute(std::string_view sql, const Parameters& parameters = {});
 
+  // The same in a transaction of its own, committed before it returns; the open transaction, its changes and its locks
+  // stay as they are.
+  int64_t ExecuteApart(std::string_view sql, const Parameters& parameters = {});
+
   // Both do nothing without a transaction.
   void Commit();
   void Rollback();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,18 @@ class ScopedWaitCallback {
  private:
   std::function<void()> callback_;
   const std::function<void()>* outer_;
+};
+
+// Tells whether a request of this thread may have reached its server since the watch was made: whether a transfer
+// ended in any way but one in which nothing of the request can have left this machine (the server was not found or
+// refused the connection, the TLS handshake failed or a certificate was refused, a proxy refused the tunnel).
+class DeliveryWatch {
+ public:
+  DeliveryWatch();
+  bool MayHaveArrived() const;
+
+ private:
+  uint64_t start_;
 };
 
 }  // namespace platform::net

@@ -196,8 +196,23 @@ void Transfer::Run(std::function<void(std::string_view)> receive, const std::fun
     if (waiting) waiting();
     next_call = std::chrono::steady_clock::now() + kWaitInterval;
   }
+  const CURLcode result = running.Result();
+  if (failure_ || MayHaveSent(result)) CountDelivery();
   if (failure_) std::rethrow_exception(failure_);
-  Check(running.Result());
+  Check(result);
+}
+
+bool Transfer::MayHaveSent(CURLcode code) const {
+  // libcurl counts the bytes of a request once they have been handed to the connection.
+  return code == CURLE_OK || (Get<long>(CURLINFO_REQUEST_SIZE) > 0 && !Refused());
+}
+
+bool Transfer::Refused() const {
+  // Under TLS 1.3 a refused client certificate is told after the handshake, when the request may be on its way; the
+  // server drops it unread.
+  const bool certificate_alert =
+      Contains(detail_, " alert ") && (Contains(detail_, "certificate") || Contains(detail_, "unknown ca"));
+  return certificate_alert || Get<long>(CURLINFO_HTTP_CONNECTCODE) >= 300;
 }
 
 void Transfer::Check(CURLcode code) const {
@@ -213,8 +228,7 @@ std::string Transfer::Describe(CURLcode code) const {
   const long tunnel_status = Get<long>(CURLINFO_HTTP_CONNECTCODE);
   if (tunnel_status == 407) return "O proxy recusou o usuário ou a senha";
   if (tunnel_status >= 300) return "O proxy recusou a conexão com o servidor " + server_;
-  // Under TLS 1.3 this alert arrives after the handshake, as a failure to read or write.
-  if (Contains(detail_, " alert ") && (Contains(detail_, "certificate") || Contains(detail_, "unknown ca"))) {
+  if (Refused()) {
     return fmt::format(fmt::runtime(connection_.client_certificate ? "O servidor {} recusou o certificado digital"
                                                                    : "O servidor {} exige um certificado digital"),
                        server_);

@@ -16,6 +16,8 @@ namespace platform::net {
 
 // Calls this thread's ScopedWaitCallback, when there is one.
 void NotifyWaiting();
+// Tells this thread's DeliveryWatch objects that a request may have reached its server.
+void CountDelivery();
 
 class Transfer {
  public:
@@ -57,6 +59,10 @@ class Transfer {
   };
 
   void Check(CURLcode code) const;
+  // Whether a transfer that ended so may have delivered its request.
+  bool MayHaveSent(CURLcode code) const;
+  // Whether the server or the proxy refused this machine before the request was taken.
+  bool Refused() const;
   std::string Describe(CURLcode code) const;
   void UseProxy(bool tunnel);
   void UseTls();

@@ -53,9 +53,10 @@ TEST(ProcessarLote, StoresEachNoteInItsRowAndPrintsIt) {
     }
     EXPECT_THAT(office.Pdfs(57), ElementsAre("NFSe_7001.pdf", "NFSe_7002.pdf"));
     EXPECT_THAT(office.Journal(), ElementsAre(kWhole));
+    // The row that announced the send, and the summary.
     EXPECT_THAT(office.Sql("SELECT 1 FROM USUARIO_LOG WHERE USUARIOID = 7 AND MODULOID = 13 AND TABLEID = 10 "
                            "AND FORMNAME = 'frmGerenciadorRPS' AND TELA = 'Gerenciamento RPS'"),
-                SizeIs(1));
+                SizeIs(2));
   }
 }
 
@@ -185,11 +186,22 @@ TEST(ProcessarLote, StoringAgainErasesNeitherACancellationNorTheTraceOfAnotherNo
   EXPECT_THAT(office.Journal(), ElementsAre(kWhole, AllOf(HasSubstr("VERI55"), HasSubstr("Nº 7002")), kWhole));
 }
 
-TEST(ProcessarLote, AProtocolThatNeitherTheRowNorTheJournalTakesReachesTheErrorLog) {
+TEST(ProcessarLote, ABatchIsNotSentWithoutATraceInTheJournal) {
   Office office;
-  office.Sql("ALTER TABLE NFSE_RPS ADD CHECK (RET_PROTOCOLO_ASSINCRONO IS NULL)");
   office.Sql("DROP TABLE USUARIO_LOG");
   EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+  EXPECT_THAT(office.ErrorLog(), AllOf(HasSubstr("Nada foi enviado: não foi possível gravar em USUARIO_LOG"),
+                                       HasSubstr("o lote pode ser enviado novamente")));
+}
+
+TEST(ProcessarLote, AProtocolThatNeitherTheRowNorTheJournalTakesReachesTheErrorLog) {
+  Office office;
+  office.UseServer();
+  office.Sql("ALTER TABLE NFSE_RPS ADD CHECK (RET_PROTOCOLO_ASSINCRONO IS NULL)");
+  office.BeforeAnswer(0, [&](Reply&) { office.Sql("ALTER TABLE USUARIO_LOG ADD CHECK (LOG IS NULL)"); });
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.Journal(true), ElementsAre(StartsWith(kSending)));
   EXPECT_THAT(office.ErrorLog(), HasSubstr("protocolo 900001"));
 }
 
@@ -222,7 +234,7 @@ TEST(ProcessarLote, WhatIsMissingGivesItsMessageAndNothingIsSent) {
     Office office;
     spoil(office);
     EXPECT_FALSE(office.SendBatch());
-    EXPECT_THAT(office.Messages(), HasSubstr(message));
+    EXPECT_THAT(office.Messages(), AllOf(HasSubstr(message), Not(HasSubstr("pode ter recebido"))));
     EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
   }
 }
@@ -232,11 +244,9 @@ TEST(Exports, TheHostGoesOnAfterCallsThatCannotRun) {
   EXPECT_THAT(office.RunAll({CancelarNota(10, ""), ConsultaNFSe(" "), ProcessarLote(10, {.interactive = true}),
                              ExportaPDF(10), ExportaPDF(99), ProcessarLote(99), ProcessarLote(10)}),
               ElementsAre(true, true, false, false, false, false, true));
-  EXPECT_THAT(office.Messages(),
-              AllOf(HasSubstr("NFSe a cancelar"), HasSubstr("RPS a consultar"), HasSubstr("interativo")));
-  EXPECT_THAT(office.Journal(),
-              ElementsAre(HasSubstr("Lote0.tx2"),
-                          "Processo cancelado.\rNão foi possível transformar o arquivo tx2 em xml.", kWhole));
+  EXPECT_THAT(office.Messages(), AllOf(HasSubstr("NFSe a cancelar"), HasSubstr("RPS a consultar"),
+                                       HasSubstr("interativo"), HasSubstr("O RPS 99 não existe em NFSE_RPS")));
+  EXPECT_THAT(office.Journal(), ElementsAre("Processo cancelado.\rO RPS 99 não existe em NFSE_RPS.", kWhole));
   EXPECT_THAT(office.Service().Exchanges(), SizeIs(2));
 }
 

@@ -1,11 +1,18 @@
 // Nothing is lost and nothing is issued twice when the municipality, the disk, the database or the host itself fails.
 // Each mishap strikes while the host waits for an answer, so none of these tests depends on timing.
 
+#include <arpa/inet.h>
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "tests/app/office.h"
 
@@ -25,6 +32,7 @@ using testing::Not;
 using testing::SizeIs;
 
 constexpr char kMayHaveArrived[] = "pode ter recebido o lote";
+constexpr char kNothingLeft[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
 
 const Call kFetch = ProcessarLote(10, {.first = false});
 
@@ -130,15 +138,64 @@ TEST(Mishaps, AMunicipalityThatStallsIsGivenUpAndNotAskedAgain) {
   }
 }
 
-TEST(Mishaps, NothingIsSentThatCannotBeLogged) {
-  Office office;
-  // Permissions would not stop root, but nobody can create a file there.
-  fs::remove(office.Path("Log"));
-  fs::create_directory_symlink("/sys", office.Path("Log"));
-  EXPECT_FALSE(office.SendBatch());
-  EXPECT_THAT(office.Messages(),
-              AllOf(HasSubstr("Não foi possível gravar o arquivo"), Not(HasSubstr(kMayHaveArrived))));
-  EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+// A loopback port on which nothing listens, or whose listener takes each connection and closes it at once.
+class DeadEnd {
+ public:
+  explicit DeadEnd(bool listening) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+    if (!listening) return;
+    EXPECT_EQ(listen(socket_, 8), 0);
+    closer_ = std::thread([this] {
+      for (int client; (client = accept(socket_, nullptr, nullptr)) >= 0;) close(client);
+    });
+  }
+  ~DeadEnd() {
+    shutdown(socket_, SHUT_RDWR);
+    close(socket_);
+    if (closer_.joinable()) closer_.join();
+  }
+  DeadEnd(const DeadEnd&) = delete;
+  DeadEnd& operator=(const DeadEnd&) = delete;
+
+  std::string Url() const { return fmt::format("https://127.0.0.1:{}/nfse", port_); }
+
+ private:
+  int socket_;
+  int port_ = 0;
+  std::thread closer_;
+};
+
+// Each of these fails before a byte of the request can have reached the municipality.
+TEST(Mishaps, ASendThatCannotLeaveSaysThatTheBatchMayBeSentAgain) {
+  const std::pair<const char*, std::function<void(Office&)>> cases[] = {
+      {"refused connection", [](Office& office) { office.SetServer("NFSe", DeadEnd(false).Url()); }},
+      {"untrusted server", [](Office& office) { fs::remove_all(office.Path("Certificados/Autoridades")); }},
+      // Permissions would not stop root, but nobody can create a file there.
+      {"unwritable log", [](Office& office) {
+         fs::remove(office.Path("Log"));
+         fs::create_directory_symlink("/sys", office.Path("Log"));
+       }}};
+  for (const bool synchronous : {false, true}) {
+    for (const auto& [name, spoil] : cases) {
+      SCOPED_TRACE(fmt::format("{}, {}", name, synchronous ? "synchronous" : "asynchronous"));
+      Office office({.synchronous = synchronous});
+      spoil(office);
+      EXPECT_FALSE(office.SendBatch());
+      EXPECT_THAT(office.Messages(), AllOf(HasSubstr(kNothingLeft), Not(HasSubstr(kMayHaveArrived))));
+      EXPECT_EQ(office.Journal().back(), kNothingLeft);
+      EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+    }
+    SCOPED_TRACE("a handshake that the server ends");
+    const DeadEnd closing(true);
+    Office office({.synchronous = synchronous});
+    office.SetServer("NFSe", closing.Url());
+    EXPECT_FALSE(office.SendBatch());
+    EXPECT_THAT(office.Messages(), AllOf(HasSubstr(kNothingLeft), Not(HasSubstr(kMayHaveArrived))));
+  }
 }
 
 TEST(Mishaps, ADiskThatFillsDuringASendCostsNeitherTheProtocolNorTheNotes) {
@@ -173,6 +230,7 @@ TEST(Mishaps, ALockedRowStopsARequestOrLeavesItsNoteToBeFetched) {
   lock();
   EXPECT_THAT(office.RunAll({ProcessarLote(10), CancelarNota(11, "7002")}), ElementsAre(false, true));
   EXPECT_THAT(office.Journal().at(0), HasSubstr("Nada foi enviado: o RPS está em uso por outra conexão"));
+  EXPECT_THAT(office.Messages(), AllOf(HasSubstr(kNothingLeft), Not(HasSubstr(kMayHaveArrived))));
   EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
   other.Rollback();
 
@@ -193,6 +251,25 @@ TEST(Mishaps, NotesThatADeadDatabaseCannotTakeAreInTheErrorLog) {
   office.BeforeAnswer(0, [&](Reply&) { server.Kill(); });
   EXPECT_FALSE(office.SendBatch());
   EXPECT_THAT(office.ErrorLog(), AllOf(HasSubstr("VERI7001"), HasSubstr("VERI7002"), HasSubstr("Não reenvie")));
+}
+
+// The row was committed before the request left, and the killed host's own transaction is gone with it.
+TEST(Mishaps, AHostKilledWhileItWaitsForTheAnswerLeavesTheSendInTheJournal) {
+  for (const bool synchronous : {false, true}) {
+    SCOPED_TRACE(synchronous ? "synchronous, in homologation" : "asynchronous, in production");
+    Office office({.synchronous = synchronous});
+    if (synchronous) office.SetConfig("Ambiente", "2");
+    office.BeforeAnswer(0, [&](Reply&) { kill(office.HostProcess(), SIGKILL); });
+    ASSERT_EQ(office.Start({ProcessarLote(10, {.synchronous = synchronous})})->Wait(), 128 + SIGKILL);
+
+    ASSERT_THAT(office.Logs("envio"), SizeIs(1));
+    const std::string request = office.Logs("envio").front();
+    EXPECT_THAT(office.Journal(true),
+                ElementsAre(AllOf(testing::MatchesRegex("Enviando o lote 57 em [0-9/]{10} [0-9:]{8}\\. .*"),
+                                  EndsWith("Requisição: " + request))));
+    EXPECT_THAT(platform::ReadText(request), AllOf(HasSubstr("<Numero>1</Numero>"), HasSubstr("<Numero>2</Numero>")));
+    EXPECT_THAT(office.Service().Exchanges(), SizeIs(1));
+  }
 }
 
 TEST(Mishaps, AHostKilledAfterTheSendFinishesWithoutSendingAgain) {

@@ -112,9 +112,12 @@ platform::db::Row Application::Rps(int id) {
   return Sql("SELECT * FROM NFSE_RPS WHERE ID = :ID", {{"ID", int64_t{id}}}).at(0);
 }
 
-std::vector<std::string> Application::Journal() {
+std::vector<std::string> Application::Journal(bool with_sends) {
   std::vector<std::string> texts;
-  for (const auto& row : Sql("SELECT LOG FROM USUARIO_LOG ORDER BY ID")) texts.push_back(row.Text("LOG"));
+  for (const auto& row : Sql("SELECT LOG FROM USUARIO_LOG ORDER BY ID")) {
+    std::string text = row.Text("LOG");
+    if (with_sends || !text.starts_with(kSending)) texts.push_back(std::move(text));
+  }
   return texts;
 }
 
@@ -130,7 +133,7 @@ std::string Application::PdfText(int batch, const std::string& number) const {
 
 std::string Application::Report() {
   return fmt::format("Messages:\n{}\nJournal:\n{}\n\nError log:\n{}\nExchanges:\n{}", messages_,
-                     platform::Join(Journal(), "\n"), ErrorLog(), Service().Transcript());
+                     platform::Join(Journal(true), "\n"), ErrorLog(), Service().Transcript());
 }
 
 }  // namespace test
