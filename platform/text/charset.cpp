@@ -140,6 +140,37 @@ std::string Decode(std::string_view bytes, std::string_view charset) {
   return !single_byte && IsUtf8(bytes) ? std::string(bytes) : FromWindows1252(bytes);
 }
 
+std::string DecodeLines(std::string_view bytes) {
+  const bool has_mark =
+      bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xEF\xBB\xBF");
+  if (has_mark || !DeclaredEncoding(bytes).empty()) return Decode(bytes);
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 4);
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+    const std::string_view line = bytes.substr(at, end - at);
+    if (IsUtf8(line)) {
+      text += line;
+    } else {
+      text += FromWindows1252(line);
+    }
+    at = std::min(bytes.find_first_not_of("\r\n", end), bytes.size());
+    text += bytes.substr(end, at - end);
+  }
+  return text;
+}
+
+std::optional<char32_t> FindCharacterNotInXml(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> c = NextUtf8(text, at);
+    if (!c) continue;
+    const bool admitted = *c >= 0x20 ? *c <= 0xD7FF || (*c >= 0xE000 && *c <= 0xFFFD) || *c >= 0x10000
+                                     : *c == '\t' || *c == '\n' || *c == '\r';
+    if (!admitted) return c;
+  }
+  return std::nullopt;
+}
+
 std::string DeclaredEncoding(std::string_view xml) {
   if (!xml.starts_with("<?xml")) return {};
   const std::string_view declaration = xml.substr(0, xml.find('>'));

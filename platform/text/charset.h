@@ -4,6 +4,7 @@
 // in. ISO-8859-1 is read as Windows-1252, as browsers do.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ std::string ToWindows1252(std::string_view text);
 // Incoming bytes as text, without a byte-order mark. They follow `charset` when it is given, else their XML
 // declaration; otherwise they are UTF-8 when valid, else Windows-1252. The result is always valid UTF-8.
 std::string Decode(std::string_view bytes, std::string_view charset = "");
+
+// A text of lines, such as a batch file, as Decode() reads it without a charset, except that a text with neither a
+// byte-order mark nor a declaration is judged line by line: a line that is valid UTF-8 is UTF-8, any other is
+// Windows-1252. Line ends (CR and LF) stay as they are.
+std::string DecodeLines(std::string_view bytes);
+
+// The first character of a UTF-8 text that XML does not admit: outside #x9, #xA, #xD, #x20-#xD7FF, #xE000-#xFFFD
+// and #x10000-#x10FFFF. None when there is none; an invalid sequence is passed over.
+std::optional<char32_t> FindCharacterNotInXml(std::string_view text);
 
 // The encoding named by the text's XML declaration; empty without one.
 std::string DeclaredEncoding(std::string_view xml);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "app/execucao/CamposDeImpressao.h"
+#include "platform/text/charset.h"
+#include "tests/app/office.h"
 
 namespace nfse {
 namespace {
@@ -32,3 +34,47 @@ TEST(CamposDeImpressao, AValueCannotBreakOutOfItsBlock) {
 
 }  // namespace
 }  // namespace nfse
+
+namespace test {
+namespace {
+
+using platform::ReplaceAll;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// A batch written in UTF-8 in which a program that knows only Windows-1252 wrote one line.
+TEST(ProcessarLote, EachLineOfTheBatchIsReadInItsOwnCharset) {
+  Office office;
+  office.SetConfig("RemoverAcentos", "0");
+  std::string tx2 = ReplaceAll(ExampleTx2("ABRASF22"), "ComplementoTomador=Sala 3", "ComplementoTomador=Sala 3 😀");
+  tx2 = ReplaceAll(tx2, "EnderecoTomador=Avenida da Conceição",
+                   platform::ToWindows1252("EnderecoTomador=Avenida da Conceição – fundos"));
+  office.AddBatch(57, tx2, {});
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+
+  const Exchange send = office.Service().Exchanges().at(0);
+  EXPECT_EQ(send.Value("Discriminacao"), "Instalação e configuração de software de gestão");
+  EXPECT_EQ(send.Value("Endereco/Endereco"), "Avenida da Conceição – fundos");
+  EXPECT_EQ(send.Value("Endereco/Complemento"), "Sala 3 😀");
+  EXPECT_THAT(office.Rps(10).Text("RET_NFSE_XML"),
+              AllOf(HasSubstr("Padaria Pão &amp; Açaí Ltda"), HasSubstr("Avenida da Conceição – fundos")));
+}
+
+TEST(ProcessarLote, ACharacterThatXmlForbidsIsRefusedWithItsFieldAndLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x01", "caractere de controle"}, {"\xEF\xBF\xBE", "U+FFFE"}, {"\xEF\xBF\xBF", "U+FFFF"}};
+  for (const auto& [character, named] : cases) {
+    SCOPED_TRACE(named);
+    Office office;
+    office.AddBatch(57, ReplaceAll(ExampleTx2("ABRASF22"), "Sala 3", "Sala" + character + "3"), {});
+    EXPECT_FALSE(office.SendBatch());
+    const auto refusal = AllOf(HasSubstr("\"ComplementoTomador\""), HasSubstr(named), HasSubstr("Linha 39"));
+    EXPECT_THAT(office.Messages(), refusal);
+    EXPECT_THAT(office.Journal(), testing::Contains(refusal));
+    EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace test

@@ -48,6 +48,28 @@ TEST(Charset, IncomingBytesFollowTheirCharsetElseAreGuessed) {
   EXPECT_EQ(Decode(std::string_view("\xFF\xFE\xE7\x00\x3D\xD8\x00\xDE", 8)), "ç😀");
 }
 
+TEST(Charset, EachLineOfALineTextIsGuessedOnItsOwn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"aç\r\n\xE7\x80\n\nç\r\xE7", "aç\r\nç€\n\nç\rç"},
+      {"ç\n\xC0\xA7\n\xE0\x80\xA7\n\xED\xA0\x80\n\xF4\x90\x80\x80",  // Overlong, surrogate, beyond U+10FFFF.
+       "ç\nÀ§\nà€§\ní\u00A0€\nô\u0090€€"},
+      {"\xEF\xBB\xBFç\n\xE7", "Ã§\nç"},  // A byte-order mark speaks for the whole text.
+      {"<?xml version='1.0' encoding='UTF-8'?>ç\n\xE7", "<?xml version='1.0' encoding='UTF-8'?>Ã§\nç"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(DecodeLines(bytes), text) << bytes;
+}
+
+TEST(Charset, FindsWhatXmlDoesNotAdmit) {
+  const std::pair<std::string, std::optional<char32_t>> cases[] = {
+      {"a\t\r\n\u00A0\uD7FF\uE000\uFFFD😀\U0010FFFF", std::nullopt},
+      {"a\x01", 0x01},
+      {"\x7F\x1F", 0x1F},
+      {"\xEF\xBF\xBE", 0xFFFE},
+      {"\xED\xA0\x80\xEF\xBF\xBF", 0xFFFF},  // The surrogate is no character.
+  };
+  for (const auto& [text, found] : cases) EXPECT_EQ(FindCharacterNotInXml(text), found) << text;
+}
+
 TEST(Charset, OutgoingXmlLosesNoCharacter) {
   EXPECT_EQ(EncodeXml(R"(<?xml version="1.0" encoding="utf-8"?><a>ç€</a>)", "ISO-8859-1"),
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7&#8364;</a>");

@@ -1,6 +1,8 @@
 #include "Dados/zunNFSeXsdDataset.h"
 
 #include "Base/zunNFSeException.h"
+#include "platform/files/files.h"
+#include "platform/text/charset.h"
 #include "platform/text/text.h"
 
 namespace nfse {
@@ -54,7 +56,12 @@ void TzunXSDDataset::LoadData() {
   const auto converter = GetConverter();
   if (file_name_.empty()) return converter->ReadData(FileContent);
   if (!platform::FileExists(file_name_)) throw EzunXSDException("Arquivo {} não encontrado", file_name_);
-  converter->ReadData(RelancarComo<EzunXSDException>([this] { return platform::ReadText(file_name_); }));
+  // A batch file may have been put together from lines of different charsets.
+  const auto read = [this] {
+    return FileType == TzunFileType::ftTx2 ? platform::DecodeLines(platform::ReadBytes(file_name_))
+                                           : platform::ReadText(file_name_);
+  };
+  converter->ReadData(RelancarComo<EzunXSDException>(read));
 }
 
 void TzunXSDDataset::LoadFromFile(TzunFileType type, std::string_view kind, std::string_view file) {

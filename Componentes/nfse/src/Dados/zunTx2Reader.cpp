@@ -72,8 +72,13 @@ class Tx2Reader {
     }
     if (in_header_) return;
     if (!current_) throw EzunXSDException("Campo não pode ser gravado sem atribuir um comando antes.");
+    const std::string_view value = line.substr(equals + 1);
     try {
-      current_->FieldByName(name).SetAsString(line.substr(equals + 1));
+      platform::Field& field = current_->FieldByName(name);
+      if (const std::string refusal = CharacterRefusal(field.Name(), value); !refusal.empty()) {
+        throw EzunXSDException("{}\rLinha {}", refusal, number);
+      }
+      field.SetAsString(value);
     } catch (const platform::DatasetError& error) {
       throw EzunXSDException("{}\rLinha {}", error.what(), number);
     }

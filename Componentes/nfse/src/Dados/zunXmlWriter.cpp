@@ -1,13 +1,16 @@
 // Writes the datasets as XML in one pass. All paths share one tree of steps, and each step remembers the element last
 // made for it, so a field finds its place without searching the document.
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
 #include "Base/zunNFSeException.h"
 #include "Dados/zunXsdConverters.h"
+#include "platform/text/charset.h"
 #include "platform/text/text.h"
 
 namespace nfse {
@@ -49,8 +52,6 @@ void AppendContent(std::string& out, std::string_view value) {
   value = value.substr(kCDataStart.size(), value.size() - kCDataStart.size() - kCDataEnd.size());
   out.append(kCDataStart).append(platform::ReplaceAll(value, kCDataEnd, "]]]]><![CDATA[>")).append(kCDataEnd);
 }
-
-bool IsForbiddenInXml(unsigned char c) { return c < ' ' && c != '\t' && c != '\n' && c != '\r'; }
 
 struct Element;
 
@@ -195,8 +196,8 @@ class XmlWriter {
   // The first value that reaches an element or an attribute stays.
   void WriteNode(Step& step, const IzunXSDField& field) {
     const std::string& value = field.AsString();
-    if (std::ranges::any_of(value, IsForbiddenInXml)) {
-      throw EzunXSDException("O campo \"{}\" contém um caractere de controle, que o XML não admite.", field.Name());
+    if (const std::string refusal = CharacterRefusal(field.Name(), value); !refusal.empty()) {
+      throw EzunXSDException(refusal);
     }
     Element& element = ElementFor(step.is_attribute ? step.parent : &step);
     if (step.is_attribute) {
@@ -261,6 +262,16 @@ class XmlWriter {
 };
 
 }  // namespace
+
+std::string CharacterRefusal(std::string_view field, std::string_view value) {
+  const std::optional<char32_t> refused = platform::FindCharacterNotInXml(value);
+  if (!refused) return {};
+  if (*refused < ' ') {
+    return fmt::format("O campo \"{}\" contém um caractere de controle, que o XML não admite.", field);
+  }
+  return fmt::format("O campo \"{}\" contém o caractere U+{:04X}, que o XML não admite.", field,
+                     static_cast<uint32_t>(*refused));
+}
 
 std::string TzunConvertFactory::GetXml() const {
   CheckDatasets();

@@ -11,6 +11,9 @@ namespace nfse {
 
 enum class TzunFileType { ftTx2, ftRec, ftXml, ftDatabase };
 
+// Why the field's value cannot be written as XML: it holds a character that XML does not admit. Empty when it can.
+std::string CharacterRefusal(std::string_view field, std::string_view value);
+
 class TzunConvertFactory {
  public:
   explicit TzunConvertFactory(const TzunCustomXsdDataset& xsd) : xsd_(xsd) {}
