@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Segredos.h"
 #include "Componente/zunNFSe.h"
 #include "Componente/zunProxyNFSe.h"
 #include "app/execucao/BancoDoHost.h"
@@ -40,7 +41,8 @@ class Execucao {
   // The rest is for the runs.
 
   bool EmProducao() { return nfse.Ambiente() == akProducao; }
-  // Remembers the chosen certificate and hands it, with the PIN, to the component.
+  // Remembers the chosen certificate and hands it, with the PIN, to the component. From then on the run's secrets are
+  // masked wherever they are logged or shown.
   void Preparar();
   // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.
   void ReservarLinhas();
@@ -51,7 +53,7 @@ class Execucao {
   // A batch or an answer without the provider's credentials. Only this form is shown, journaled or stored.
   std::string SemSegredos(std::string_view texto) const;
 
-  // Journals the texts and commits. What the database does not take goes to the error log.
+  // Journals the texts, without secrets, and commits. What the database does not take goes to the error log.
   void Registrar(const std::vector<std::string>& textos);
   // Journals the texts and shows them as failures.
   void Relatar(const std::vector<std::string>& textos);
@@ -74,6 +76,7 @@ class Execucao {
 
  private:
   std::vector<std::string> campos_secretos_;
+  SegredosConhecidos segredos_;
 };
 
 bool ProcessarEnvioLote(Execucao& execucao);
