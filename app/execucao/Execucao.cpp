@@ -62,6 +62,16 @@ void Execucao::Preparar() {
     if (!chamada) continue;
     for (std::string& campo : chamada->CamposSecretos()) campos_secretos_.push_back(std::move(campo));
   }
+
+  // The Extras' credentials are the entries named like the fields that are masked.
+  segredos_.Conhecer(nfse.SenhaCertificado());
+  segredos_.Conhecer(nfse.PinCode());
+  const Parametros& extras = escolhas.parametros;
+  for (const std::string& campo : NomesDeCamposSecretos(campos_secretos_)) {
+    for (const std::string* lista : {&extras.Envio, &extras.ConsultarLote, &extras.Cancelamento}) {
+      segredos_.Conhecer(LerParametroExtra(*lista, campo));
+    }
+  }
 }
 
 void Execucao::ReservarLinhas() {
@@ -93,13 +103,13 @@ std::string Execucao::SemSegredos(std::string_view texto) const { return Mascara
 void Execucao::Registrar(const std::vector<std::string>& textos) {
   const LogUsuario origem = OrigemDoLog();
   try {
-    for (const std::string& texto : textos) banco.GravarLogUsuario(origem, texto);
+    for (const std::string& texto : textos) banco.GravarLogUsuario(origem, SemSegredos(texto));
     banco.Commit();
   } catch (const platform::db::Error& falha) {
     banco.Rollback();
     const std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
     EzunNFSeException::Registrar(aviso);
-    for (const std::string& texto : textos) EzunNFSeException::Registrar(texto);
+    for (const std::string& texto : textos) EzunNFSeException::Registrar(SemSegredos(texto));
     vista.ExibirFalha(aviso);
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Segredos.h"
 #include "Componente/zunNFSe.h"
 #include "Componente/zunProxyNFSe.h"
 #include "app/execucao/BancoDoHost.h"
@@ -41,7 +42,8 @@ class Execucao {
   // The rest is for the runs.
 
   bool EmProducao() { return nfse.Ambiente() == akProducao; }
-  // Remembers the chosen certificate and hands it, with the PIN, to the component.
+  // Remembers the chosen certificate and hands it, with the PIN, to the component. From then on the run's secrets are
+  // masked wherever they are logged or shown.
   void Preparar();
   // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.
   void ReservarLinhas();
@@ -52,7 +54,7 @@ class Execucao {
   // A batch or an answer without the provider's credentials. Only this form is shown, journaled or stored.
   std::string SemSegredos(std::string_view texto) const;
 
-  // Journals the texts and commits. What the database does not take goes to the error log.
+  // Journals the texts, without secrets, and commits. What the database does not take goes to the error log.
   void Registrar(const std::vector<std::string>& textos);
   // Journals the text in a transaction of its own, which leaves the rows reserved. Throws when that fails.
   void Anunciar(const std::string& texto);
@@ -81,6 +83,7 @@ class Execucao {
   LogUsuario OrigemDoLog() const { return {pedido.IdUsuario, "Gerenciamento RPS", "frmGerenciadorRPS", pedido.IdRps}; }
 
   std::vector<std::string> campos_secretos_;
+  SegredosConhecidos segredos_;
 };
 
 bool ProcessarEnvioLote(Execucao& execucao);

@@ -275,7 +275,7 @@ TEST(Parameters, CredentialsThatAnAnswerRepeatsAreNeitherStoredNorLogged) {
   Application app({.provider = "ISSDIGITAL"});
   app.AddBatch(57, "", {{10, 1}, {11, 2}});
   app.SetParameter("PAR_CANCELA", "Senha=segredo1;FraseSecreta=segredo2");
-  constexpr char kEcho[] = "<Senha>segredo1</Senha><FraseSecreta>segredo2</FraseSecreta>";
+  constexpr char kEcho[] = "<Senha>segredo1</Senha><FraseSecreta>segredo2</FraseSecreta><Obs>frase segredo2</Obs>";
   app.Service().ReplyNext({fmt::format("<Nfse><InfNfse><Numero>7</Numero>{}</InfNfse></Nfse>", kEcho)});
   app.Service().ReplyNext({fmt::format("<Eco>{}</Eco>", kEcho)});
   app.RunAll({ConsultaNFSe("1"), ConsultaNFSe("2")});
@@ -284,6 +284,58 @@ TEST(Parameters, CredentialsThatAnAnswerRepeatsAreNeitherStoredNorLogged) {
   std::string texts = app.Rps(10).Text("RET_NFSE_XML") + platform::Join(app.Journal(), "") + app.Messages();
   for (const std::string& log : app.Logs()) texts += platform::ReadText(log);
   EXPECT_THAT(texts, AllOf(HasSubstr("não reconhecida"), Not(HasSubstr("segredo"))));
+}
+
+// The run knows its secrets' values: whatever the municipality says of them is masked where it is logged or shown,
+// while the request carries them as they are.
+TEST(Secrets, AValueThatTheMunicipalityQuotesIsMaskedWhereverItIsLoggedOrShown) {
+  const struct {
+    const char* example;
+    const char* secret;
+    std::function<void(Application&)> give;
+    Call call;
+    bool posted;
+  } cases[] = {
+      {"ABRASF22", kCertificatePassword, [](Application&) {}, ProcessarLote(10), false},
+      {"ABRASF22-sincrono", kCertificatePassword,
+       [](Application& app) {
+         app.SetConfig("SenhaCertificado", "");
+         app.SetParameter("PAR_NFSE_PINCONDE", kCertificatePassword);
+       },
+       ProcessarLote(10, {.synchronous = true}), false},
+      // What the journal does not take goes to the error log.
+      {"ABRASF22", kCertificatePassword,
+       [](Application& app) { app.Sql("ALTER TABLE USUARIO_LOG ADD CHECK (USUARIOID IS NULL)"); }, ProcessarLote(10),
+       false},
+      {"MaisISS", "S3gr&do<", [](Application& app) { app.SetParameter("PAR_ENVIO", "Senha=S3gr&do<"); },
+       ProcessarLote(10), true},
+      {"ISSDIGITAL", "abre-te-sesamo",
+       [](Application& app) { app.SetParameter("PAR_CANCELA", "Senha=segredo1;FraseSecreta=abre-te-sesamo"); },
+       ConsultaNFSe("1"), true},
+  };
+  for (const auto& [example, secret, give, call, posted] : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", example, secret));
+    Application app({.provider = platform::Split(example, '-').at(0), .dialect = Abrasf2()});
+    app.AddBatch(57, ExampleTx2(example), {{10, 1}});
+    give(app);
+    app.Service().RejectNext("E5", fmt::format("Senha {} incorreta", secret));
+    app.Run(call);
+
+    const std::string journal = platform::Join(app.Journal(), "\n") + app.ErrorLog();
+    std::string answers;
+    for (const std::string& log : app.Logs("resposta")) answers += platform::ReadText(log);
+    for (const std::string& text : {journal, answers, app.Messages()}) {
+      EXPECT_THAT(text, HasSubstr("Senha *** incorreta")) << app.Report();
+    }
+    std::string texts = journal + app.Messages();
+    for (const std::string& log : app.Logs()) texts += platform::ReadText(log);
+    for (const std::string& form : {std::string(secret), platform::xml::Escape(secret)}) {
+      EXPECT_THAT(texts, Not(HasSubstr(form)));
+    }
+    if (posted) {
+      EXPECT_THAT(app.Service().Exchanges().at(0).message, HasSubstr(platform::xml::Escape(secret)));
+    }
+  }
 }
 
 // This provider takes what follows the number in the key as the cancellation's code.

@@ -186,5 +186,29 @@ TEST_F(Base, MasksSecretsByField) {
   EXPECT_EQ(MascararSegredos(inocente), inocente);
 }
 
+TEST_F(Base, MasksTheValuesOfTheRunsSecretsWhileTheRunLasts) {
+  const std::string recusa = "E5 - Senha S3gr&do< incorreta";
+  {
+    SegredosConhecidos segredos;
+    for (const char* valor : {"S3gr&do<", " abre-te-sesamo\t", "123456", "12345"}) segredos.Conhecer(valor);
+    {
+      SegredosConhecidos outra_execucao;
+      outra_execucao.Conhecer("S3gr&do<");
+    }
+    for (const auto& [texto, mascarado] : Casos{
+             {recusa, "E5 - Senha *** incorreta"},
+             {"<m>S3gr&amp;do&lt;</m>&lt;m&gt;S3gr&amp;amp;do&amp;lt;&lt;/m&gt;<m>S3gr&#38;do&#60;</m>",
+              "<m>***</m>&lt;m&gt;***&lt;/m&gt;<m>***</m>"},
+             {"frase \"abre-te-sesamo\".", "frase \"***\"."},
+             // Another number that has the digits stays, and so does a value too short to be masked safely.
+             {"IM 123456, CNPJ 11123456000199, CEP 12345-678", "IM ***, CNPJ 11123456000199, CEP 12345-678"},
+             {"<Senha>outra</Senha>", "<Senha>***</Senha>"},
+         }) {
+      EXPECT_EQ(MascararSegredos(texto), mascarado);
+    }
+  }
+  EXPECT_EQ(MascararSegredos(recusa), recusa);
+}
+
 }  // namespace
 }  // namespace nfse

@@ -1,7 +1,9 @@
 #include "Base/Segredos.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "platform/text/text.h"
 
@@ -80,13 +82,118 @@ std::string MascararCampo(std::string_view texto, std::string_view campo) {
   return resultado;
 }
 
+// ---- Values
+
+// How an escaping writer spells the five characters that XML may escape; empty where it leaves one as it is.
+struct Entidades {
+  std::string_view e_comercial, menor, maior, aspas, apostrofo;
+};
+constexpr Entidades kEscritas[] = {
+    {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"},
+    {"&amp;", "&lt;", "&gt;", "", ""},
+    {"&amp;", "&lt;", "", "", ""},
+    {"&#38;", "&#60;", "&#62;", "&#34;", "&#39;"},
+};
+
+std::string Escapar(std::string_view texto, const Entidades& entidades) {
+  std::string escapado;
+  for (const char c : texto) {
+    std::string_view entidade;
+    if (c == '&') entidade = entidades.e_comercial;
+    if (c == '<') entidade = entidades.menor;
+    if (c == '>') entidade = entidades.maior;
+    if (c == '"') entidade = entidades.aspas;
+    if (c == '\'') entidade = entidades.apostrofo;
+    if (entidade.empty()) {
+      escapado.push_back(c);
+    } else {
+      escapado.append(entidade);
+    }
+  }
+  return escapado;
+}
+
+// The value as it is, escaped once, and escaped twice.
+std::set<std::string> Grafias(std::string_view valor) {
+  std::set<std::string> grafias{std::string(valor)};
+  std::set<std::string> da_vez = grafias;
+  for (int vez = 0; vez < 2; ++vez) {
+    std::set<std::string> escapadas;
+    for (const std::string& grafia : da_vez) {
+      for (const Entidades& entidades : kEscritas) escapadas.insert(Escapar(grafia, entidades));
+    }
+    grafias.insert(escapadas.begin(), escapadas.end());
+    da_vez = std::move(escapadas);
+  }
+  return grafias;
+}
+
+struct Conhecidas {
+  std::mutex mutex;
+  std::multiset<std::string> grafias;
+};
+
+Conhecidas& GrafiasConhecidas() {
+  static Conhecidas conhecidas;
+  return conhecidas;
+}
+
+// The longest first, so that no part of a longer secret is left when a shorter one is its beginning.
+std::vector<std::string> GrafiasAMascarar() {
+  Conhecidas& conhecidas = GrafiasConhecidas();
+  const std::lock_guard trava(conhecidas.mutex);
+  std::vector<std::string> grafias(conhecidas.grafias.begin(), conhecidas.grafias.end());
+  grafias.erase(std::unique(grafias.begin(), grafias.end()), grafias.end());
+  std::ranges::stable_sort(grafias, std::greater{}, [](const std::string& grafia) { return grafia.size(); });
+  return grafias;
+}
+
+bool LetraOuDigito(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string MascararValor(std::string_view texto, std::string_view grafia) {
+  std::string resultado;
+  size_t copiado = 0;
+  for (size_t i = texto.find(grafia); i != texto.npos; i = texto.find(grafia, std::max(i + 1, copiado))) {
+    const size_t fim = i + grafia.size();
+    if (LetraOuDigito(grafia.front()) && i > 0 && LetraOuDigito(texto[i - 1])) continue;
+    if (LetraOuDigito(grafia.back()) && fim < texto.size() && LetraOuDigito(texto[fim])) continue;
+    resultado.append(texto, copiado, i - copiado).append("***");
+    copiado = fim;
+  }
+  resultado.append(texto, copiado);
+  return resultado;
+}
+
 }  // namespace
 
 std::string MascararSegredos(std::string_view texto, const std::vector<std::string>& outros_campos) {
   std::string resultado(texto);
-  for (const std::string_view campo : {"Senha", "Password", "Token"}) resultado = MascararCampo(resultado, campo);
-  for (const std::string& campo : outros_campos) resultado = MascararCampo(resultado, campo);
+  for (const std::string& campo : NomesDeCamposSecretos(outros_campos)) resultado = MascararCampo(resultado, campo);
+  for (const std::string& grafia : GrafiasAMascarar()) resultado = MascararValor(resultado, grafia);
   return resultado;
+}
+
+std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& outros_campos) {
+  std::vector<std::string> nomes{"Senha", "Password", "Token"};
+  nomes.insert(nomes.end(), outros_campos.begin(), outros_campos.end());
+  return nomes;
+}
+
+SegredosConhecidos::~SegredosConhecidos() {
+  Conhecidas& conhecidas = GrafiasConhecidas();
+  const std::lock_guard trava(conhecidas.mutex);
+  for (const std::string& grafia : grafias_) conhecidas.grafias.erase(conhecidas.grafias.find(grafia));
+}
+
+void SegredosConhecidos::Conhecer(std::string_view valor) {
+  const std::string aparado = platform::Trim(valor);
+  if (platform::Length(aparado) < kMenorSegredoMascarado) return;
+  Conhecidas& conhecidas = GrafiasConhecidas();
+  const std::lock_guard trava(conhecidas.mutex);
+  for (const std::string& grafia : Grafias(aparado)) {
+    conhecidas.grafias.insert(grafia);
+    grafias_.push_back(grafia);
+  }
 }
 
 }  // namespace nfse

@@ -1,5 +1,6 @@
 #include "Base/zunNFSeException.h"
 
+#include "Base/Segredos.h"
 #include "platform/files/files.h"
 #include "platform/text/date_time.h"
 #include "platform/text/text.h"
@@ -23,7 +24,7 @@ void GravarLogErro(std::string_view classe, std::string_view mensagem) noexcept 
     const std::string linha =
         fmt::format("[{:02}/{:02}/{:04} {:02}:{:02}:{:02}:{:03}] {} - {} : {}\r\n", agora.day, agora.month, agora.year,
                     agora.hour, agora.minute, agora.second, agora.millisecond, platform::CurrentThreadId(), classe,
-                    platform::Join(platform::SplitLines(mensagem), " "));
+                    platform::Join(platform::SplitLines(MascararSegredos(mensagem)), " "));
     platform::CreateFolders(diretorio);
     platform::AppendToFile(platform::JoinPath(diretorio, "nfse_exception.log"), linha, platform::Access::kOwnerOnly);
   } catch (const std::exception&) {

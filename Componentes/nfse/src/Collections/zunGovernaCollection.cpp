@@ -22,8 +22,9 @@ void ReescreverExtras(TzunParams& parametros, std::string_view de, std::string_v
   parametros.DefinirValor("Extras", platform::ReplaceAll(parametros.LerValor("Extras"), de, para));
 }
 
+// The key travels as tsChvAcs, and stands in the Extras as ChaveAcesso.
 template <class Base>
-using ComChaveDeAcesso = ComSegredos<Base, "tsChvAcs">;
+using ComChaveDeAcesso = ComSegredos<Base, "tsChvAcs", "ChaveAcesso">;
 
 // ---- The batch
 
