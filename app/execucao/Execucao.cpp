@@ -115,7 +115,7 @@ void Execucao::Registrar(const std::vector<std::string>& textos) {
 }
 
 void Execucao::Anunciar(const std::string& texto) {
-  RelancarComo<EzunException>([&] { banco.AnunciarLogUsuario(OrigemDoLog(), texto); },
+  RelancarComo<EzunException>([&] { banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(texto)); },
                               "Nada foi enviado: não foi possível gravar em USUARIO_LOG. ");
 }
 

@@ -303,10 +303,13 @@ TEST(Secrets, AValueThatTheMunicipalityQuotesIsMaskedWhereverItIsLoggedOrShown) 
          app.SetParameter("PAR_NFSE_PINCONDE", kCertificatePassword);
        },
        ProcessarLote(10, {.synchronous = true}), false},
-      // What the journal does not take goes to the error log.
+      // What the journal does not take goes to the error log. It takes the row without which nothing is sent.
       {"ABRASF22", kCertificatePassword,
-       [](Application& app) { app.Sql("ALTER TABLE USUARIO_LOG ADD CHECK (USUARIOID IS NULL)"); }, ProcessarLote(10),
-       false},
+       [](Application& app) {
+         app.Sql(
+             fmt::format("ALTER TABLE USUARIO_LOG ADD CHECK (USUARIOID IS NULL OR LOG STARTING WITH '{}')", kSending));
+       },
+       ProcessarLote(10), false},
       {"MaisISS", "S3gr&do<", [](Application& app) { app.SetParameter("PAR_ENVIO", "Senha=S3gr&do<"); },
        ProcessarLote(10), true},
       {"ISSDIGITAL", "abre-te-sesamo",
