@@ -48,7 +48,9 @@ TRetornoLote LeitorDeRetorno::Lote() const {
 // Some services echo the order beside their errors, so an error outweighs what looks like a confirmation.
 TRetornoCancelamento LeitorDeRetorno::Cancelamento() const {
   if (!resposta_.Falha().empty() || !Existe("Sucesso") || !Mensagens("Erro").empty()) return {Insucesso()};
-  return {{Valor("ChaveCancelamento"), StatusRetorno::kSucesso}, OrdenarData(Valor("DataCancelamento"))};
+  return {{Valor("ChaveCancelamento"), StatusRetorno::kSucesso},
+          OrdenarData(Valor("DataCancelamento")),
+          Valor("NumeroNfse")};
 }
 
 bool LeitorDeRetorno::PodeSerSucesso() const {

@@ -48,6 +48,7 @@ struct TRetornoLote : TRetorno {
 // With a success, `Motivo` is what identifies the cancellation at the municipality, when the answer says so.
 struct TRetornoCancelamento : TRetorno {
   std::string DataCancelamento;
+  std::string NumeroNfse;  // Of the note that a success confirms, when the answer names it.
 };
 
 }  // namespace nfse

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <optional>
+
 #include "Base/zunNFSeException.h"
 #include "app/execucao/Execucao.h"
 #include "app/execucao/Notas.h"
@@ -19,6 +21,41 @@ std::string MontarChaveCancelamento(const Pedido& pedido) {
   if (pedido.CodigoIbge == kBeloHorizonte) return pedido.NumeroNfse + "_2";
   if (pedido.CodigoIbge == kAmericana) return pedido.NumeroNfse + "_" + pedido.NumeroNfse;
   return pedido.NumeroNfse;
+}
+
+// The note that the key names, in the provider's form of the key; none where that form names no note.
+std::optional<std::string> NotaDaChave(std::string_view provedor, const std::string& chave) {
+  // These name the note by its access key, its control number or its place in the batch.
+  for (const char* sem_numero : {"FGMAISS", "INFISC", "ISSONLINE"}) {
+    if (platform::EqualsIgnoreCase(provedor, sem_numero)) return std::nullopt;
+  }
+  // These take the whole key as the number; the others its first part, before "_".
+  for (const char* inteira : {"Agili", "Consist"}) {
+    if (platform::EqualsIgnoreCase(provedor, inteira)) return platform::Trim(chave);
+  }
+  return platform::Trim(chave.substr(0, chave.find('_')));
+}
+
+// Hosts and municipalities write the same number with zeros in front, and some with a letter.
+bool MesmaNota(std::string_view uma, std::string_view outra) {
+  const auto forma = [](std::string_view numero) {
+    const std::string digitos = SomenteNumeros(numero);
+    return digitos.empty() ? platform::Trim(numero) : SemZerosAEsquerda(digitos);
+  };
+  return forma(uma) == forma(outra);
+}
+
+// The note to cancel: the key's, or else the row's; empty when neither names one. None when the row holds another
+// note than the key's, which is then journaled and shown.
+std::optional<std::string> NotaACancelar(Execucao& execucao, const std::string& chave) {
+  const std::string da_linha = execucao.banco.LerIdentidadeDaNota(execucao.pedido.IdRps).numero;
+  const auto da_chave = NotaDaChave(execucao.nfse.ConfiguracoesWebService().CollectionName, chave);
+  if (!da_chave || da_linha.empty()) return da_chave.value_or(da_linha);
+  if (MesmaNota(*da_chave, da_linha)) return da_chave;
+  execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
+  execucao.Relatar({fmt::format("Cancelamento não enviado: a chave indica a NFSe Nº {}, mas o RPS é da NFSe Nº {}.",
+                                *da_chave, da_linha)});
+  return std::nullopt;
 }
 
 // Ends the first step with the proxy's result, and starts the second when there is one.
@@ -41,6 +78,17 @@ bool Atendido(Execucao& execucao, const TRetorno& retorno) {
   return false;
 }
 
+// Whether a confirmation is that of the note, where both name one.
+bool ConfirmaANota(Execucao& execucao, const TRetornoCancelamento& retorno, const std::string& nota) {
+  if (retorno.NumeroNfse.empty() || nota.empty() || MesmaNota(retorno.NumeroNfse, nota)) return true;
+  execucao.vista.MarcarEtapa(kRetorno, Estado::kFalhou);
+  const std::string aviso =
+      fmt::format("A resposta confirma o cancelamento da NFSe Nº {}, e não o da NFSe Nº {}: nada foi gravado.",
+                  retorno.NumeroNfse, nota);
+  execucao.Relatar({aviso});
+  return false;
+}
+
 void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
   try {
     if (!execucao.banco.GravarCancelamento(execucao.pedido.IdRps, LerData(retorno.DataCancelamento), retorno.Motivo)) {
@@ -57,15 +105,19 @@ void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno)
 
 void ProcessarCancelamento(Execucao& execucao) {
   const std::string& numero = execucao.pedido.NumeroNfse;
+  const std::string chave = MontarChaveCancelamento(execucao.pedido);
   execucao.Preparar();
   execucao.vista.MarcarEtapa(kPedido, Estado::kExecutando);
   execucao.ReservarLinhas();
-  const std::string resposta = execucao.SemSegredos(
-      execucao.proxy.CancelarNota(MontarChaveCancelamento(execucao.pedido), execucao.escolhas.parametros.Cancelamento));
+  const std::optional<std::string> nota = NotaACancelar(execucao, chave);
+  if (!nota) return;
+  const std::string resposta =
+      execucao.SemSegredos(execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento));
 
   if (Receber(execucao, resposta, fmt::format("NFSe Nº {} Cancelamento enviado,", numero))) {
     execucao.vista.Exibir(Aba::kCsv, execucao.conversor.RetornoCancelamentoParaCsv(resposta));
-    if (const auto retorno = execucao.conversor.RetornoCancelamento(resposta); Atendido(execucao, retorno)) {
+    if (const auto retorno = execucao.conversor.RetornoCancelamento(resposta);
+        Atendido(execucao, retorno) && ConfirmaANota(execucao, retorno, *nota)) {
       execucao.vista.Exibir(Aba::kCampos, "Status: SUCESSO\nData do Cancelamento: " + retorno.DataCancelamento + "\n");
       GravarCancelamento(execucao, retorno);
       execucao.Concluir(kRetorno, fmt::format("NFSe Nº {} Cancelamento retornado,", numero));

@@ -358,16 +358,96 @@ TEST(CancelarNota, RecordsOnlyWhatTheMunicipalityConfirmed) {
   office.Sql("DELETE FROM USUARIO_LOG");
   office.SetParameter("PAR_CANCELA", "CodigoCancelamento=2");
   office.EditAnswers({{"<DataHora>", "<DataHora>ilegível"}});
-  office.RunAll({CancelarNota(10, "9999"), CancelarNota(11, "7002", 3106200), CancelarNota(99, "7001")});
+  office.Service().RejectNext(Kind::kCancel, "E45", "Prazo de cancelamento vencido");
+  office.RunAll({CancelarNota(10, "7001"), CancelarNota(11, "7002", 3106200), CancelarNota(99, "7001")});
 
   EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
   EXPECT_EQ(office.Rps(11).Text("RET_NFSE_DATA_CANCELAMENTO"), platform::DateTime::Now().IsoDate());
   EXPECT_EQ(office.Service().Last().Value("CodigoCancelamento"), "2");
   EXPECT_THAT(office.Journal(),
-              ElementsAre(StartsWith("Falha Retorno:"), "NFSe Nº 9999 Cancelamento enviado,",
+              ElementsAre(StartsWith("Falha Retorno:"), "NFSe Nº 7001 Cancelamento enviado,",
                           "NFSe Nº 7002 Cancelamento enviado,NFSe Nº 7002 Cancelamento retornado,",
                           HasSubstr("7001 cancelada na prefeitura, mas o cancelamento não foi gravado"),
                           HasSubstr("retornado")));
+}
+
+TEST(CancelarNota, SendsNothingWhenTheRowHoldsAnotherNote) {
+  Office office;
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  const size_t exchanges = office.Service().Exchanges().size();
+  office.Sql("DELETE FROM USUARIO_LOG");
+  // The second key is 7002_2.
+  office.RunAll({CancelarNota(10, "7002"), CancelarNota(10, "7002", 3106200)});
+
+  EXPECT_THAT(office.Service().Exchanges(), SizeIs(exchanges));
+  EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+  const auto both = AllOf(HasSubstr("NFSe Nº 7002,"), HasSubstr("RPS é da NFSe Nº 7001"));
+  EXPECT_THAT(office.Journal(), ElementsAre(both, both));
+  EXPECT_THAT(office.Messages(), both);
+
+  office.Run(CancelarNota(10, "07001"));
+  EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+  EXPECT_TRUE(office.Rps(11).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+}
+
+// Row 10 holds the note 7001.
+TEST(CancelarNota, ReadsTheNoteOfTheKeyInTheProvidersForm) {
+  const struct {
+    const char* provider;
+    const char* key;
+    bool refused;
+  } cases[] = {
+      {"ISSNETONLINE", "7002_5201405", true},
+      {"ISSNETONLINE", "7001_5201405", false},
+      {"MAKERPLANET", "7002_45", true},
+      {"Agili", "7001_1", true},             // The whole key is the number.
+      {"INFISC", "chave-de-acesso", false},  // The key names no number.
+      {"ISSONLINE", "3", false},
+  };
+  for (const auto& [provider, key, refused] : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", provider, key));
+    Application app({.provider = provider});
+    app.AddBatch(57, "", {{10, 1}});
+    app.Sql("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = '7001' WHERE ID = 10");
+    app.Run(CancelarNota(10, key));
+    const auto refusal = HasSubstr("mas o RPS é da NFSe Nº 7001");
+    if (refused) {
+      EXPECT_THAT(app.Journal(), ElementsAre(refusal));
+      EXPECT_THAT(app.Service().Exchanges(), IsEmpty());
+    } else {
+      EXPECT_THAT(app.Journal(), Not(Contains(refusal)));
+      EXPECT_THAT(app.Messages(), Not(refusal));
+    }
+  }
+}
+
+TEST(CancelarNota, RecordsNothingThatTheAnswerDoesNotConfirmForTheNote) {
+  const struct {
+    const char* extras;
+    Edits edits;
+    const char* journaled;
+  } cases[] = {
+      {"", {{"<Numero>7001</Numero>", "<Numero>7002</Numero>"}}, "confirma o cancelamento da NFSe Nº 7002"},
+      {"Cabecalho=true",
+       {{"</RetCancelamento>",
+         "</RetCancelamento><ListaMensagemRetorno><MensagemRetorno><Codigo>E1</Codigo><Mensagem>Recusado"
+         "</Mensagem></MensagemRetorno></ListaMensagemRetorno>"}},
+       "Falha Retorno:E1 - Recusado"},
+  };
+  for (const auto& [extras, edits, journaled] : cases) {
+    SCOPED_TRACE(journaled);
+    Office office;
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+    office.Sql("DELETE FROM USUARIO_LOG");
+    office.SetParameter("PAR_CANCELA", extras);
+    office.EditAnswers(edits);
+    office.Run(CancelarNota(10, "7001"));
+
+    EXPECT_THAT(office.Service().Exchanges().back().answer, HasSubstr(edits.front().second));
+    EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+    EXPECT_TRUE(office.Rps(11).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+    EXPECT_THAT(office.Journal(), ElementsAre(HasSubstr(journaled), "NFSe Nº 7001 Cancelamento enviado,"));
+  }
 }
 
 TEST(ConsultaNFSe, StoresTheNoteWhereExactlyOneRowHasItsRps) {

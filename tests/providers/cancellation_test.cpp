@@ -99,11 +99,31 @@ TEST(CancellationByAlias, FillsInTheProvidersDefaults) {
 }
 
 TEST(CancellationHeader, WeighsConfirmationsAndErrors) {
+  const std::string echo =
+      "<Confirmacao><Pedido><InfPedidoCancelamento><IdentificacaoNfse><Numero>7</Numero></IdentificacaoNfse>"
+      "</InfPedidoCancelamento></Pedido></Confirmacao>";
+  const std::string alert =
+      "<ListaMensagemAlertaRetorno><MensagemRetorno><Codigo>A1</Codigo></MensagemRetorno>"
+      "</ListaMensagemAlertaRetorno>";
   for (const auto& [provider, answer, cancelled] : {
            std::tuple<const char*, std::string, bool>{"AUAD", "<InfConfirmacaoCancelamento/>", true},
            {"AUAD", "<InfConfirmacaoCancelamento/>" + ErrorList("E1"), false},
            {"ISSNETONLINE", "<InfPedidoCancelamento/>" + ErrorList("E1"), false},
+           {"ABRASF", echo, true},
+           {"ABRASF", echo + alert, true},
+           {"ABRASF", echo + ErrorList("E1"), false},
+           {"ABRASF22",
+            "<RetCancelamento><NfseCancelamento>" + echo + "</NfseCancelamento></RetCancelamento>" + ErrorList("E1"),
+            false},
+           {"Agili", "<NfseCancelamento>" + echo + "</NfseCancelamento>" + ErrorList("E1"), false},
+           {"GINFES", "<Sucesso>true</Sucesso><MensagemRetorno><Codigo>A1</Codigo></MensagemRetorno>", true},
+           {"THEMA",
+            "<ListaMensagemRetorno><MensagemRetorno><Codigo>0</Codigo><Mensagem>OK</Mensagem>"
+            "</MensagemRetorno></ListaMensagemRetorno>" +
+                echo,
+            true},
            {"GovBR20", ErrorList("CA1"), true},
+           {"GovBR20", echo + ErrorList("CA1"), true},
            {"GovBR20", ErrorList("CA2"), false},
        }) {
     SCOPED_TRACE(provider + answer);

@@ -89,6 +89,9 @@ class TzunCancelarNota_ProxyNFSeGovBR20 : public TzunCancelarNota_ProxyNFSeAbras
   std::string ComandoSucessoCancelamento() override {
     return TzunCancelarNota_ProxyNFSeAbrasf22::ComandoSucessoCancelamento() + " | //MensagemRetorno/Codigo[. = 'CA1']";
   }
+  std::string ComandoCodigoErro() override {
+    return "//MensagemRetorno[not(parent::ListaMensagemAlertaRetorno)]/Codigo[. != 'CA1']";
+  }
 };
 
 class TzunGovBR20Collection : public TzunAbrasf22Collection {

@@ -38,10 +38,6 @@ class TzunCancelarNota_ProxyNFSeIssnetonline : public TzunCancelarNota_ProxyNFSe
                            "Não foi encontrado o código IBGE do município na chave. Favor verificar a documentação "
                            "sobre como montar a chave para cancelamento de NFSe");
   }
-  // The service may repeat the order in a refusal too.
-  std::string ComandoSucessoCancelamento() override {
-    return "//InfPedidoCancelamento[not(//MensagemRetorno or //Sucesso = 'false')]";
-  }
 };
 
 class TzunConsultarLote_ProxyNFSeIssNetOnLine : public TzunConsultarLote_ProxyNFSeAbrasf {

@@ -117,6 +117,10 @@ class TzunCancelarNota_ProxyNFSeThema : public ComIbgeDaCidade<TzunCancelarNota_
   std::string ComandoSucessoCancelamento() override {
     return "//Mensagem[. = 'OK']/../../..//InfPedidoCancelamento//Numero[. != '']";
   }
+  // The confirmation is a message too.
+  std::string ComandoCodigoErro() override {
+    return "//MensagemRetorno[not(parent::ListaMensagemAlertaRetorno or Mensagem = 'OK')]/Codigo";
+  }
   // Lajeado and Venâncio Aires confirm with an empty message.
   bool VerificarCancelamento(TzunCustomNFSe& nfse, const TzunXPath& mensagem) override {
     const std::string ibge = CodigoIBGECidade(nfse);

@@ -193,8 +193,10 @@ std::string TzunCancelarNota_ProxyNFSeAbrasf::MontarResultadoCancelamento(TzunCu
                                                                           const std::string& resposta) {
   if (!ComCabecalho()) return resposta;
   const TzunXPath mensagem(ExtrairMensagem(ExtrairCorpoSoap(resposta)));
-  const bool cancelada = VerificarCancelamento(nfse, mensagem);
-  const bool recusada = !cancelada && VerificarErro(mensagem);
+  // Services that refuse may echo the order too, which then confirms nothing.
+  const bool eco_de_recusa = mensagem.No("//InfPedidoCancelamento") && mensagem.No(ComandoCodigoErro());
+  const bool cancelada = !eco_de_recusa && VerificarCancelamento(nfse, mensagem);
+  const bool recusada = !cancelada && (eco_de_recusa || VerificarErro(mensagem));
   return Preencher(
       "<CancelarNota><Header><Cancelada>%s</Cancelada><Obs>%s</Obs></Header>"
       "<Cancelamento>%s</Cancelamento></CancelarNota>",

@@ -183,7 +183,8 @@ class TzunCancelarNota_ProxyNFSeAbrasf : public TzunProxyItem {
   virtual std::string ObterCodigoCancelamento() { return ExtraOu("CodigoCancelamento", "0"); }
   virtual void PreencherParametrosCancelamento(TzunCustomNFSe& nfse, TzunParams& parametros);
 
-  // The answer as it is, or the "CancelarNota" document when the Extras ask for the header.
+  // The answer as it is, or the "CancelarNota" document when the Extras ask for the header. An order echoed beside an
+  // error at ComandoCodigoErro() is a refusal.
   virtual std::string MontarResultadoCancelamento(TzunCustomNFSe& nfse, const std::string& resposta);
   virtual bool VerificarCancelamento(TzunCustomNFSe& nfse, const TzunXPath& mensagem);
   virtual bool VerificarErro(const TzunXPath& mensagem);
