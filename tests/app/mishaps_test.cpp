@@ -64,6 +64,14 @@ struct Spoiling {
 
 void PrintTo(const Spoiling& spoiling, std::ostream* out) { *out << spoiling.name; }
 
+Reply FaultWithAProtocol(int status) {
+  return {.body =
+              "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
+              "<faultcode>soap:Server</faultcode><faultstring>Fora do ar</faultstring>"
+              "<detail><Protocolo>900001</Protocolo></detail></soap:Fault></soap:Body></soap:Envelope>",
+          .status = status};
+}
+
 // The municipality does what it is asked, but its answer is spoilt.
 class SpoiltAnswer : public testing::TestWithParam<Spoiling> {
  protected:
@@ -107,6 +115,9 @@ const Spoiling kSpoilings[] = {
      "página HTML: Em manutenção"},
     {"Empty", [](Reply& reply) { reply.body.clear(); }, "está vazia"},
     {"Huge", [](Reply& reply) { reply.body.resize(100 << 20, ' '); }, "grande demais"},
+    // A fault is no answer to the request, whatever its detail holds.
+    {"FaultWithAProtocol", [](Reply& reply) { reply = FaultWithAProtocol(500); }, "falha: Fora do ar"},
+    {"FaultWithAProtocolUnderStatus200", [](Reply& reply) { reply = FaultWithAProtocol(200); }, "falha: Fora do ar"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mishaps, SpoiltAnswer, testing::ValuesIn(kSpoilings),
