@@ -115,6 +115,7 @@ TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInEachMessageThat
            {"<x>Lote: &lt;Protocolo&gt;&amp;e10;&lt;/Protocolo&gt;</x>", "&e10;"},
            {"<x a='&e;'/>", "&e;"},
            {"<x>&#60;a&#62;&amp;x.y;&#60;/a&#62;</x>", "&x.y;"},
+           {"<x>&#10;&#x3C;a&#x3e;&amp;x;&#x3c;/a></x>", "&x;"},
            {"<x><![CDATA[<y>&lt;a&gt;&amp;x;&lt;/a&gt;</y>]]></x>", "&x;"},
        }) {
     const std::string achado = MotivoParaNaoLerResposta(resposta);

@@ -123,6 +123,24 @@ std::string_view EntidadeIndefinida(std::string_view texto) {
   return nome == "amp" || nome == "lt" || nome == "gt" || nome == "quot" || nome == "apos" ? "" : nome;
 }
 
+// Whether character data may hold escaped markup: "&lt;", or a character reference to "<" ("&#60;", "&#x3C;").
+bool EscapaMarcacao(std::string_view dados) {
+  if (Contains(dados, "&lt;")) return true;
+  for (size_t e = dados.find("&#"); e != dados.npos; e = dados.find("&#", e + 2)) {
+    const bool hexadecimal = e + 2 < dados.size() && dados[e + 2] == 'x';
+    const size_t inicio = e + (hexadecimal ? 3 : 2);
+    const size_t fim = dados.find(';', inicio);
+    if (fim == dados.npos) break;
+    const std::string numero(dados.substr(inicio, fim - inicio));
+    if (numero.empty() || numero.size() > 8 ||
+        numero.find_first_not_of(hexadecimal ? "0123456789abcdefABCDEF" : "0123456789") != numero.npos) {
+      continue;
+    }
+    if (std::stoul(numero, nullptr, hexadecimal ? 16 : 10) == '<') return true;
+  }
+  return false;
+}
+
 // The text of character data that may hold escaped markup.
 std::string SemEscapes(std::string_view dados) {
   const auto documento = Document::TryParse("<a>" + EscaparEComercialSolto(dados) + "</a>");
@@ -162,7 +180,7 @@ std::string MotivoParaNaoLer(std::string_view texto, int nivel) {
           return fmt::format("refere-se à entidade &{};, que não está definida.", platform::Left(nome, 40));
         }
       }
-      if (Contains(dados, "&lt;") || Contains(dados, "&#")) escapados.push_back(dados);
+      if (EscapaMarcacao(dados)) escapados.push_back(dados);
       i += dados.size();
     }
   }
