@@ -67,7 +67,7 @@ struct Spoiling {
 void PrintTo(const Spoiling& spoiling, std::ostream* out) { *out << spoiling.name; }
 
 constexpr char kNotValid[] = "resposta do servidor não é válida";
-const std::string kDoctype = "<!DOCTYPE m [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>";
+const std::string kDoctype = "<!DOCTYPE m [<!ENTITY e SYSTEM \"segredo.txt\">]>";
 
 Reply FaultWithAProtocol(int status) {
   return {.body =
