@@ -172,6 +172,10 @@ class EnvioLote {
                                               retorno.Motivo, retorno.Protocolo));
       if (retorno.Status == StatusRetorno::kErro) ResumirFalha("Falha Envio Assincrono:" + retorno.Motivo);
       if (!aceito) AnotarInsucesso(retorno);
+      // The batch was received all the same, and is consulted with its protocol.
+      if (aceito && retorno.Status == StatusRetorno::kSucesso && !retorno.Motivo.empty()) {
+        execucao_.Relatar({"Aviso da prefeitura: " + retorno.Motivo});
+      }
     }
     ExibirRecusa("Envio de RPS", protocolo_);
     return aceito;

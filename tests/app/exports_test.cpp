@@ -107,6 +107,18 @@ TEST(ProcessarLote, ARejectionIsJournaledWithItsReason) {
   }
 }
 
+TEST(ProcessarLote, ErrorsBesideAProtocolAreShownAndTheBatchIsFetchedWithIt) {
+  Office office;
+  office.EditAnswers({{"</Protocolo>",
+                       "</Protocolo><ListaMensagemRetorno><MensagemRetorno><Codigo>A1</Codigo>"
+                       "<Mensagem>Lote recebido com ressalvas</Mensagem></MensagemRetorno></ListaMensagemRetorno>"}});
+  EXPECT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_THAT(office.Messages(), HasSubstr("A1 - Lote recebido com ressalvas"));
+  EXPECT_THAT(office.Journal(), ElementsAre("Aviso da prefeitura: A1 - Lote recebido com ressalvas", kWhole));
+  EXPECT_EQ(office.Rps(10).Text("RET_PROTOCOLO_ASSINCRONO"), "900001");
+  EXPECT_EQ(office.Number(11), "7002");
+}
+
 TEST(ProcessarLote, ABatchInProcessingIsFetchedLaterWithoutSendingItAgain) {
   Office office;
   office.Service().SetInProcessing(true);

@@ -20,6 +20,8 @@ namespace test {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::ReplaceAll;
+using platform::ReplaceFirst;
 using namespace std::chrono_literals;
 using testing::AllOf;
 using testing::Contains;
@@ -72,6 +74,17 @@ struct Spoiling {
 
 void PrintTo(const Spoiling& spoiling, std::ostream* out) { *out << spoiling.name; }
 
+constexpr char kNotValid[] = "resposta do servidor não é válida";
+const std::string kDoctype = "<!DOCTYPE m [<!ENTITY e SYSTEM \"segredo.txt\">]>";
+
+Reply FaultWithAProtocol(int status) {
+  return {.body =
+              "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
+              "<faultcode>soap:Server</faultcode><faultstring>Fora do ar</faultstring>"
+              "<detail><Protocolo>900001</Protocolo></detail></soap:Fault></soap:Body></soap:Envelope>",
+          .status = status};
+}
+
 // The municipality does what it is asked, but its answer is spoilt.
 class SpoiltAnswer : public testing::TestWithParam<Spoiling> {
  protected:
@@ -115,10 +128,33 @@ const Spoiling kSpoilings[] = {
      "página HTML: Em manutenção"},
     {"Empty", [](Reply& reply) { reply.body.clear(); }, "está vazia"},
     {"Huge", [](Reply& reply) { reply.body.resize(100 << 20, ' '); }, "grande demais"},
+    // Nothing of an answer that declares a document type is read, wherever the declaration stands.
+    {"Doctype",
+     [](Reply& reply) { reply.body = ReplaceFirst(reply.body, "<soap:Envelope", kDoctype + "<soap:Envelope"); },
+     kNotValid},
+    {"DoctypeInTheMessage",
+     [](Reply& reply) { reply.body = ReplaceFirst(reply.body, "<![CDATA[", "<![CDATA[" + kDoctype); }, kNotValid},
+    // A reference to an entity that nothing defines is no value, nor is the text of the reference.
+    {"UndefinedEntity",
+     [](Reply& reply) { reply.body = ReplaceAll(ReplaceAll(reply.body, ">900001<", ">&e10;<"), ">7001<", ">&x;<"); },
+     kNotValid},
+    // A fault is no answer to the request, whatever its detail holds.
+    {"FaultWithAProtocol", [](Reply& reply) { reply = FaultWithAProtocol(500); }, "falha: Fora do ar"},
+    {"FaultWithAProtocolUnderStatus200", [](Reply& reply) { reply = FaultWithAProtocol(200); }, "falha: Fora do ar"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mishaps, SpoiltAnswer, testing::ValuesIn(kSpoilings),
                          [](const auto& info) { return info.param.name; });
+
+TEST(Mishaps, AnAnswerThatIsNotReadIsLoggedAndJournaled) {
+  Office office;
+  office.BeforeAnswer(0,
+                      [](Reply& reply) { reply.body = ReplaceFirst(reply.body, "<![CDATA[", "<![CDATA[" + kDoctype); });
+  EXPECT_FALSE(office.SendBatch());
+  ASSERT_THAT(office.Logs("resposta"), SizeIs(1));
+  EXPECT_THAT(platform::ReadText(office.Logs("resposta").at(0)), HasSubstr(kDoctype));
+  EXPECT_THAT(office.Journal(), Contains("Arquivo:" + office.Logs("resposta").at(0)));
+}
 
 TEST(Mishaps, AMunicipalityThatStallsIsGivenUpAndNotAskedAgain) {
   for (const bool synchronous : {false, true}) {

@@ -102,6 +102,28 @@ TEST_F(Base, UnwrapsAMessageAndNothingElse) {
             "A &amp; B &lt;5&gt; &amp;amp; &amp; &lt; &quot; &#233; <![CDATA[&amp;lt;]]>");
 }
 
+TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInEachMessageThatItCarries) {
+  for (const auto& [resposta, motivo] : Casos{
+           {"<x>&lt;a&gt;1 &amp;amp; 2&lt;/a&gt;</x>", ""},
+           {"<x a='&quot;'>&#233; &#x3C;b/&#x3E; A & B &e10</x>", ""},
+           {"<x><![CDATA[<a>&</a>]]><!-- <!DOCTYPE a> &e; --></x>", ""},
+           {"<x>P&amp;D; a &lt; b &amp;c; (&lt;y&gt;)</x><y><![CDATA[P&D; <b>]]></y>", ""},
+           {"<?xml version='1.0'?>\n<!doctype x><x/>", "DOCTYPE"},
+           {"<x><![CDATA[<!DOCTYPE a [<!ENTITY e 'b'>]><a>&e;</a>]]></x>", "DOCTYPE"},
+           {"<x>&lt;!DOCTYPE a&gt;&lt;a/&gt;</x>", "DOCTYPE"},
+           {"<x><n>&e10;</n></x>", "&e10;"},
+           {"<x>Lote: &lt;Protocolo&gt;&amp;e10;&lt;/Protocolo&gt;</x>", "&e10;"},
+           {"<x a='&e;'/>", "&e;"},
+           {"<x>&#60;a&#62;&amp;x.y;&#60;/a&#62;</x>", "&x.y;"},
+           {"<x>&#10;&#x3C;a&#x3e;&amp;x;&#x3c;/a></x>", "&x;"},
+           {"<x><![CDATA[<y>&lt;a&gt;&amp;x;&lt;/a&gt;</y>]]></x>", "&x;"},
+       }) {
+    const std::string achado = MotivoParaNaoLerResposta(resposta);
+    EXPECT_THAT(achado, motivo.empty() ? testing::Matcher<std::string>(testing::IsEmpty()) : testing::HasSubstr(motivo))
+        << resposta;
+  }
+}
+
 TEST_F(Base, TakesPartsOutOfADocument) {
   const std::string envelope =
       R"(<e:Envelope xmlns:e="urn:12" xmlns:p="urn:p"><e:Body> <p:a p:b="1"/></e:Body></e:Envelope>)";

@@ -47,6 +47,11 @@ std::string ResolverCaminho(std::string_view caminho);
 
 // ---- XML and SOAP texts
 
+// Why nothing may be read from an answer, empty when something may: it declares a document type, or it refers to an
+// entity that XML does not define, whose reference would otherwise be read as its text. The messages that the answer
+// carries escaped or in CDATA are examined too.
+std::string MotivoParaNaoLerResposta(std::string_view resposta);
+
 // Escapes all five XML entities, an existing reference too; and undoes that once ("&bull;" included).
 std::string CodificarEntidadesXml(std::string_view texto);
 std::string DecodificarEntidadesXml(std::string_view texto);

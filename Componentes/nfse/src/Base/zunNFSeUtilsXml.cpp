@@ -1,5 +1,7 @@
 // The XML and SOAP functions of zunNFSeUtils.h.
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 #include "Base/zunNFSeUtils.h"
@@ -101,7 +103,99 @@ std::optional<std::string> MensagemEmbutida(std::string_view texto) {
   return mensagem ? std::optional(ReplaceAll(*mensagem, "&bull;", "•")) : std::nullopt;
 }
 
+// The readers open a message inside a message inside the answer; this looks one level deeper.
+constexpr int kNiveisDeMensagem = 4;
+
+bool IniciaNome(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || (c & 0x80) != 0;
+}
+
+bool ParteDeNome(char c) { return IniciaNome(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// The name that a reference "&nome;" at the start of `texto` refers to, when it is none of the five that XML defines;
+// empty for those, for a character reference and for an "&" that begins no reference.
+std::string_view EntidadeIndefinida(std::string_view texto) {
+  if (texto.size() < 3 || !IniciaNome(texto[1])) return {};
+  size_t fim = 2;
+  while (fim < texto.size() && ParteDeNome(texto[fim])) ++fim;
+  if (fim == texto.size() || texto[fim] != ';') return {};
+  const std::string_view nome = texto.substr(1, fim - 1);
+  return nome == "amp" || nome == "lt" || nome == "gt" || nome == "quot" || nome == "apos" ? "" : nome;
+}
+
+// Whether character data may hold escaped markup: "&lt;", or a character reference to "<" ("&#60;", "&#x3C;").
+bool EscapaMarcacao(std::string_view dados) {
+  if (Contains(dados, "&lt;")) return true;
+  for (size_t e = dados.find("&#"); e != dados.npos; e = dados.find("&#", e + 2)) {
+    const bool hexadecimal = e + 2 < dados.size() && dados[e + 2] == 'x';
+    const size_t inicio = e + (hexadecimal ? 3 : 2);
+    const size_t fim = dados.find(';', inicio);
+    if (fim == dados.npos) break;
+    const std::string numero(dados.substr(inicio, fim - inicio));
+    if (numero.empty() || numero.size() > 8 ||
+        numero.find_first_not_of(hexadecimal ? "0123456789abcdefABCDEF" : "0123456789") != numero.npos) {
+      continue;
+    }
+    if (std::stoul(numero, nullptr, hexadecimal ? 16 : 10) == '<') return true;
+  }
+  return false;
+}
+
+// The text of character data that may hold escaped markup.
+std::string SemEscapes(std::string_view dados) {
+  const auto documento = Document::TryParse("<a>" + EscaparEComercialSolto(dados) + "</a>");
+  return documento ? documento->Root().Text() : DecodificarEntidadesXml(dados);
+}
+
+std::string MotivoParaNaoLer(std::string_view texto, int nivel);
+
+// A value that holds an end tag or an empty element may be read as a message from its first tag on, so that part is
+// examined as one.
+std::string MotivoNaMensagem(std::string_view texto, int nivel) {
+  const std::string_view mensagem = texto.substr(std::min(texto.find('<'), texto.size()));
+  if (nivel == kNiveisDeMensagem || (!Contains(mensagem, "</") && !Contains(mensagem, "/>"))) return "";
+  return MotivoParaNaoLer(mensagem, nivel + 1);
+}
+
+std::string MotivoParaNaoLer(std::string_view texto, int nivel) {
+  std::vector<std::string_view> em_cdata;
+  std::vector<std::string_view> escapados;
+  size_t i = 0;
+  while (i < texto.size()) {
+    const std::string_view resto = texto.substr(i);
+    if (resto.starts_with(kAbreCData)) {
+      const size_t fim = std::min(resto.find(kFechaCData, kAbreCData.size()), resto.size());
+      em_cdata.push_back(resto.substr(kAbreCData.size(), fim - kAbreCData.size()));
+      i += fim + kFechaCData.size();
+    } else if (resto.starts_with("<!--")) {
+      i += std::min(resto.find("-->", 4), resto.size()) + 3;
+    } else if (platform::FindIgnoreCase(resto.substr(0, 9), "<!DOCTYPE") == 0) {
+      return "declara um tipo de documento (DOCTYPE).";
+    } else if (resto[0] == '<') {
+      ++i;
+    } else {
+      const std::string_view dados = resto.substr(0, resto.find('<'));
+      for (size_t e = dados.find('&'); e != dados.npos; e = dados.find('&', e + 1)) {
+        if (const std::string_view nome = EntidadeIndefinida(dados.substr(e)); !nome.empty()) {
+          return fmt::format("refere-se à entidade &{};, que não está definida.", platform::Left(nome, 40));
+        }
+      }
+      if (EscapaMarcacao(dados)) escapados.push_back(dados);
+      i += dados.size();
+    }
+  }
+  for (const std::string_view conteudo : em_cdata) {
+    if (std::string motivo = MotivoNaMensagem(conteudo, nivel); !motivo.empty()) return motivo;
+  }
+  for (const std::string_view dados : escapados) {
+    if (std::string motivo = MotivoNaMensagem(SemEscapes(dados), nivel); !motivo.empty()) return motivo;
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string MotivoParaNaoLerResposta(std::string_view resposta) { return MotivoParaNaoLer(resposta, 1); }
 
 std::string CodificarEntidadesXml(std::string_view texto) {
   return ReplaceAll(platform::xml::Escape(texto), "'", "&apos;");

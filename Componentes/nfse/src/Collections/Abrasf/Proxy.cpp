@@ -9,6 +9,13 @@ namespace {
 
 Fragmento Raiz(const TzunXPath& documento) { return Fragmento(documento.NoRaiz().Xml()); }
 
+// A SOAP fault, of either version, under any HTTP status.
+bool EhFalhaSoap(const std::string& resposta) {
+  if (ContemFalhaSoap(resposta)) return true;
+  const auto documento = platform::xml::Document::TryParse(resposta);
+  return documento && documento->SelectFirst("/Envelope/Body/Fault");
+}
+
 }  // namespace
 
 void TzunProxyItem::PrepararComando(TzunCustomNFSe&, TzunCollectionItem& comando) {
@@ -58,6 +65,7 @@ Fragmento TzunEnviar_ProxyNFSeAbrasf::MontarXmlLote(TzunCustomNFSe& nfse, const 
 }
 
 std::string TzunEnviar_ProxyNFSeAbrasf::MontarResultado(TzunCustomNFSe& nfse, const std::string& resposta) {
+  if (EhFalhaSoap(resposta)) return ResultadoDeFalha(nfse);
   std::string valor = RelancarComo<EzunNFSeException>([&] { return ExtrairValorRetorno(resposta); });
   return RetornoValido(valor) ? valor : ResultadoDeFalha(nfse);
 }

@@ -40,7 +40,7 @@ class TzunProxyItem : public TzunCollectionItem {
   }
 };
 
-// "Enviar_ViaProxy": the protocol, or ResultadoDeFalha().
+// "Enviar_ViaProxy": the protocol, or ResultadoDeFalha(), which a SOAP fault always gives.
 class TzunEnviar_ProxyNFSeAbrasf : public TzunProxyItem {
  public:
   void Execute(TzunCustomNFSe& nfse) override;

@@ -2,6 +2,8 @@
 //
 //   MontarXMLEnvio -> "CorrigirXml" -> request log -> EnviarRequisicao -> TratarRespostaServidor -> answer log
 //                  -> TratarXmlRetorno -> Response
+//
+// An answer that declares a document type, or refers to an entity that XML does not define, stops after its log.
 #pragma once
 
 #include <string>
