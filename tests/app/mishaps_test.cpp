@@ -210,6 +210,7 @@ TEST(Mishaps, ASendThatCannotLeaveSaysThatTheBatchMayBeSentAgain) {
   const std::pair<const char*, std::function<void(Office&)>> cases[] = {
       {"refused connection", [](Office& office) { office.SetServer("NFSe", DeadEnd(false).Url()); }},
       {"untrusted server", [](Office& office) { fs::remove_all(office.Path("Certificados/Autoridades")); }},
+      {"certificate that does not open", [](Office& office) { office.SetConfig("SenhaCertificado", "errada"); }},
       // Permissions would not stop root, but nobody can create a file there.
       {"unwritable log", [](Office& office) {
          fs::remove(office.Path("Log"));
