@@ -80,7 +80,14 @@ class EnvioLote {
   // A null `passo` counts as done.
   bool Cumprir(Etapa etapa, Passo passo, const std::string& palavras) {
     vista_.MarcarEtapa(etapa, Estado::kExecutando);
-    if (passo && !(this->*passo)()) {
+    bool cumprido = true;
+    try {
+      cumprido = !passo || (this->*passo)();
+    } catch (const std::exception&) {
+      vista_.MarcarEtapa(etapa, Estado::kFalhou);
+      throw;
+    }
+    if (!cumprido) {
       vista_.MarcarEtapa(etapa, Estado::kFalhou);
       return false;
     }

@@ -31,6 +31,7 @@ using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 
 // Null while no such widget is in a window on the screen.
@@ -188,6 +189,13 @@ TEST_F(Janelas, ARejectedSendShowsWhyAndClosesByItself) {
 }
 
 TEST_F(Janelas, ALockedRowStopsASendBeforeItIsPosted) {
+  When(Ended, [] {
+    EXPECT_THAT(Steps(), ElementsAre("Concluída", "Concluída", "Falhou", "", ""));
+    EXPECT_THAT(Text("mmFalhas"),
+                AllOf(HasSubstr("em uso por outra conexão"), HasSubstr("Nada saiu desta máquina para a prefeitura"),
+                      Not(HasSubstr("pode ter recebido"))));
+    Photograph(Window(), "nada-enviado");
+  });
   {
     platform::db::Connection other({office_.DatabasePath(), "SYSDBA"});
     other.Execute("UPDATE NFSE_RPS SET RET_FASE1_XML_GERADO = 0 WHERE ID = 11");
