@@ -15,7 +15,6 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   nfse.OnLog = [this](const std::string& nome, const std::string& /*id*/, const std::string& arquivo) {
     const bool resposta = platform::ContainsIgnoreCase(nome, "resposta");
     arquivo_resposta = resposta ? arquivo : "";
-    houve_requisicao = true;
     if (!resposta && antes_de_enviar) antes_de_enviar(arquivo);
   };
 }

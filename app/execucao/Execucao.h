@@ -74,8 +74,6 @@ class Execucao {
   std::string resumo;
   // The log of the last exchange's answer; empty while a request has none.
   std::string arquivo_resposta;
-  // Whether a request has been logged, which each is just before it leaves.
-  bool houve_requisicao = false;
   // While set, it is called with the log of each request, which leaves only once it has returned.
   std::function<void(const std::string& arquivo)> antes_de_enviar;
 
