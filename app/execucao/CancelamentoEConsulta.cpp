@@ -49,7 +49,7 @@ bool MesmaNota(std::string_view uma, std::string_view outra) {
 // note than the key's, which is then journaled and shown.
 std::optional<std::string> NotaACancelar(Execucao& execucao, const std::string& chave) {
   const std::string da_linha = execucao.banco.LerIdentidadeDaNota(execucao.pedido.IdRps).numero;
-  const auto da_chave = NotaDaChave(execucao.nfse.ConfiguracoesWebService().CollectionName, chave);
+  auto da_chave = NotaDaChave(execucao.nfse.ConfiguracoesWebService().CollectionName, chave);
   if (!da_chave || da_linha.empty()) return da_chave.value_or(da_linha);
   if (MesmaNota(*da_chave, da_linha)) return da_chave;
   execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);

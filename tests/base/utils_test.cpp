@@ -119,8 +119,11 @@ TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInEachMessageThat
            {"<x><![CDATA[<y>&lt;a&gt;&amp;x;&lt;/a&gt;</y>]]></x>", "&x;"},
        }) {
     const std::string achado = MotivoParaNaoLerResposta(resposta);
-    EXPECT_THAT(achado, motivo.empty() ? testing::Matcher<std::string>(testing::IsEmpty()) : testing::HasSubstr(motivo))
-        << resposta;
+    if (motivo.empty()) {
+      EXPECT_EQ(achado, "") << resposta;
+    } else {
+      EXPECT_THAT(achado, testing::HasSubstr(motivo)) << resposta;
+    }
   }
 }
 
