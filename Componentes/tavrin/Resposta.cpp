@@ -43,11 +43,6 @@ std::string SemMarcaDeOrdem(std::string_view texto) {
   return Trim(texto.substr(texto.starts_with(kMarca) ? kMarca.size() : 0));
 }
 
-bool PaginaHtml(std::string_view texto) {
-  const std::string inicio = platform::ToLower(platform::Left(texto, kTamanhoDoTrecho));
-  return inicio.starts_with("<html") || platform::Contains(inicio, "<!doctype html");
-}
-
 }  // namespace
 
 Resposta::Resposta(std::string_view texto, const Alternativas& notas) {
@@ -75,10 +70,7 @@ std::string Resposta::Diagnosticar(const std::string& texto) const {
   if (texto.empty()) return kRespostaVazia;
   if (texto == "-1") return "O envio não foi aceito.";
   if (texto.starts_with("-1;")) return "O envio não foi aceito. A resposta do servidor está em: " + texto.substr(3);
-  if (PaginaHtml(texto)) {
-    const std::string titulo = Trim(LerConteudoTag("title", texto));
-    return "O servidor respondeu com uma página HTML" + (titulo.empty() ? "." : ": " + titulo);
-  }
+  if (std::string pagina = DescreverPaginaHtml(texto); !pagina.empty()) return pagina;
   if (documentos_.empty()) return "A resposta do servidor está incompleta ou não é um XML válido.";
   if (!Nos({"//Fault | //faultstring"}).empty()) {
     return "O servidor respondeu com uma falha: " + Valor({"//faultstring", "//Fault/Reason", "//Fault"});

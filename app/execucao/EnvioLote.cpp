@@ -21,6 +21,8 @@ enum Etapa { kGerar = 1, kAssinar, kEnviar, kRetornar, kExportar };
 constexpr char kTalvezRecebido[] =
     "A prefeitura pode ter recebido o lote. Antes de reenviá-lo, consulte a NFSe de cada RPS.";
 constexpr char kNadaEnviado[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
+// Before what the municipality says beside the notes or the protocol.
+constexpr std::string_view kAvisoDaPrefeitura = "Aviso da prefeitura: ";
 constexpr char kEmProcessamento[] = "A prefeitura ainda está processando o lote. Não o reenvie: consulte-o mais tarde.";
 
 // The proxy's result for a send that the municipality did not accept: "-1", or "-1;" and the answer's log.
@@ -181,7 +183,7 @@ class EnvioLote {
       if (!aceito) AnotarInsucesso(retorno);
       // The batch was received all the same, and is consulted with its protocol.
       if (aceito && retorno.Status == StatusRetorno::kSucesso && !retorno.Motivo.empty()) {
-        execucao_.Relatar({"Aviso da prefeitura: " + retorno.Motivo});
+        execucao_.Relatar({std::string(kAvisoDaPrefeitura) + retorno.Motivo});
       }
     }
     ExibirRecusa("Envio de RPS", protocolo_);
@@ -258,7 +260,7 @@ class EnvioLote {
     completo_ = NovoGravador().Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
     // It may tell why some of the RPS got no note.
     if (retorno_.Motivo.empty()) return;
-    const std::string aviso = "Aviso da prefeitura: " + retorno_.Motivo;
+    const std::string aviso = std::string(kAvisoDaPrefeitura) + retorno_.Motivo;
     execucao_.Registrar({aviso});
     if (!completo_ || !etapa_cumprida) vista_.ExibirFalha(aviso);
   }

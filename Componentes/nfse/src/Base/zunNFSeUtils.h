@@ -91,6 +91,10 @@ std::optional<std::string> LerValorXPath(std::string_view xml, std::string_view 
 // What stands between the first <tag ...> and the </tag> after it, by plain text search; empty without both.
 std::string LerConteudoTag(std::string_view tag, std::string_view texto);
 
+// For an answer that is a web page, such as a notice of maintenance: "O servidor respondeu com uma página HTML", with
+// the page's title. Empty for any other text.
+std::string DescreverPaginaHtml(std::string_view texto);
+
 // ---- Text and numbers
 
 // Pads up to `tamanho` characters; never cuts.

@@ -292,6 +292,13 @@ std::optional<std::string> LerValorXPath(std::string_view xml, std::string_view 
   return valor ? std::optional(platform::Trim(*valor)) : std::nullopt;
 }
 
+std::string DescreverPaginaHtml(std::string_view texto) {
+  const std::string inicio = platform::Trim(platform::ToLower(platform::Left(texto, 200)));
+  if (!inicio.starts_with("<html") && !Contains(inicio, "<!doctype html")) return {};
+  const std::string titulo = platform::Trim(LerConteudoTag("title", texto));
+  return "O servidor respondeu com uma página HTML" + (titulo.empty() ? "." : ": " + titulo);
+}
+
 std::string LerConteudoTag(std::string_view tag, std::string_view texto) {
   const std::string abertura = "<" + std::string(tag);
   for (size_t i = texto.find(abertura); i != texto.npos; i = texto.find(abertura, i + 1)) {

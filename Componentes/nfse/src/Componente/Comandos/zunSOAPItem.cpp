@@ -7,20 +7,12 @@
 namespace nfse {
 namespace {
 
-bool PaginaHtml(std::string_view texto) {
-  const std::string inicio = platform::ToLower(platform::Left(texto, 200));
-  return platform::Trim(inicio).starts_with("<html") || platform::Contains(inicio, "<!doctype html");
-}
-
 // Nothing is read from an answer whose XML would not say what its text says. Its log stays: the municipality may
 // have acted on the request all the same.
 void ExigirRespostaLegivel(const std::string& resposta) {
   const std::string motivo = MotivoParaNaoLerResposta(resposta);
   if (motivo.empty()) return;
-  if (PaginaHtml(resposta)) {
-    const std::string titulo = platform::Trim(LerConteudoTag("title", resposta));
-    throw EzunNFSeException("O servidor respondeu com uma página HTML{}", titulo.empty() ? "." : ": " + titulo);
-  }
+  if (const std::string pagina = DescreverPaginaHtml(resposta); !pagina.empty()) throw EzunNFSeException(pagina);
   throw EzunNFSeException("A resposta do servidor não é válida: {}", motivo);
 }
 
