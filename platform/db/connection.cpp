@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <span>
 
 #include "platform/files/files.h"
@@ -319,6 +320,26 @@ class Statement {
   bool kept_ = false;
 };
 
+// The client reads a file name in the charset of the calling thread's locale, the engine converts it to that charset to
+// open the file, and the first conversion fixes the charset for the whole process. A host that never called
+// setlocale() is in the C locale, where no accented name converts. So the thread is in a UTF-8 locale while it
+// attaches; the process's locale, which is the host's, stays as it was.
+class Utf8Thread {
+ public:
+  Utf8Thread() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)), previous_(utf8_ ? uselocale(utf8_) : nullptr) {}
+  ~Utf8Thread() {
+    if (!utf8_) return;
+    uselocale(previous_);
+    freelocale(utf8_);
+  }
+  Utf8Thread(const Utf8Thread&) = delete;
+  Utf8Thread& operator=(const Utf8Thread&) = delete;
+
+ private:
+  locale_t utf8_;
+  locale_t previous_;
+};
+
 }  // namespace
 
 const Row::Cell& Row::Find(std::string_view column) const {
@@ -349,10 +370,11 @@ Connection::Connection(const Login& login) : handles_(std::make_unique<Handles>(
   };
   add(isc_dpb_user_name, login.user);
   add(isc_dpb_password, login.password);
-  // Without this the client reads the name and the password in the charset of the process's locale.
+  // Without this the client reads the name and the password in the charset of the locale, and converts them.
   options.append({isc_dpb_utf8_filename, 0});
 
   const std::string name = FileExists(login.database) ? ResolvePath(login.database) : login.database;
+  const Utf8Thread utf8;
   Call(isc_attach_database, short{0}, name.c_str(), &handles_->database.value, static_cast<short>(options.size()),
        options.data());
 }
