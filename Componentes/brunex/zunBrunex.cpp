@@ -96,6 +96,7 @@ bool EhFalhaSoap(std::string_view resposta) {
 crypto::CertificateStore& TzunBrunex::Repositorio() {
   const platform::IniFile configuracao("nfseConfig.ini");
   repositorio_.SetModule(configuracao.ReadString(TipoDocumento.empty() ? "NFSE" : TipoDocumento, "ModuloPkcs11"));
+  repositorio_.SetRefusalFile("nfsePinsRecusados.dat");
   return repositorio_;
 }
 

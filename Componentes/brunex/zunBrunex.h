@@ -1,8 +1,8 @@
 // The transport object: holds the user's certificate, signs by template, talks to web services and sends e-mail.
 //
 // The certificate store is the folder "Certificados" beside the host, and the tokens of the PKCS #11 module named by
-// "ModuloPkcs11" in the section "NFSE" of nfseConfig.ini. Failures throw a std::runtime_error with a Portuguese
-// message.
+// "ModuloPkcs11" in the section "NFSE" of nfseConfig.ini. The PINs that tokens refused are remembered beside the host,
+// in nfsePinsRecusados.dat. Failures throw a std::runtime_error with a Portuguese message.
 #pragma once
 
 #include <functional>

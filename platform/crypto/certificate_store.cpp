@@ -1,9 +1,12 @@
 #include "platform/crypto/certificate_store.h"
 
 #include <fmt/core.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 
+#include "platform/crypto/digest.h"
 #include "platform/crypto/pkcs11.h"
 #include "platform/crypto/pkcs12.h"
 #include "platform/files/files.h"
@@ -45,7 +48,73 @@ const TokenCertificate* Newest(const std::vector<TokenCertificate>& certificates
   return newest;
 }
 
+// A line of the refusal file: a salt, the digest of the token with it, and that of the PIN with both, in hexadecimal.
+// The PIN's is slow to make, since a PIN has few digits.
+struct Refusal {
+  std::string salt;
+  std::string token;
+  std::string pin;
+};
+
+std::string TokenDigest(std::string_view salt, std::string_view token) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  const std::string bytes = std::string(salt) + std::string(token);
+  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr)) throw Error("SHA-256 falhou.");
+  return ToHex({reinterpret_cast<const char*>(digest), size});
+}
+
+std::string PinDigest(std::string_view salt, std::string_view token, std::string_view pin) {
+  constexpr int kRounds = 200000;
+  unsigned char digest[32];
+  const std::string key = std::string(salt) + '\0' + std::string(token);
+  if (!PKCS5_PBKDF2_HMAC(pin.data(), static_cast<int>(pin.size()), reinterpret_cast<const unsigned char*>(key.data()),
+                         static_cast<int>(key.size()), kRounds, EVP_sha256(), sizeof digest, digest)) {
+    throw Error("PBKDF2 falhou.");
+  }
+  return ToHex({reinterpret_cast<const char*>(digest), sizeof digest});
+}
+
+// A line that is not of this form is passed over, and dropped when the file is written again.
+std::vector<Refusal> ReadRefusals(const std::string& path) {
+  std::vector<Refusal> refusals;
+  if (path.empty() || !FileExists(path)) return refusals;
+  for (const std::string& line : SplitLines(ReadBytes(path))) {
+    const std::vector<std::string> fields = Split(Trim(line), ' ');
+    if (fields.size() == 3) refusals.push_back({fields[0], fields[1], fields[2]});
+  }
+  return refusals;
+}
+
+void WriteRefusals(const std::string& path, const std::vector<Refusal>& refusals) {
+  std::string text;
+  for (const Refusal& refusal : refusals) text += fmt::format("{} {} {}\n", refusal.salt, refusal.token, refusal.pin);
+  ReplaceFile(path, text, Access::kOwnerOnly);
+}
+
 }  // namespace
+
+bool CertificateStore::WasRefused(const std::string& token, const std::string& pin) const {
+  if (refused_.contains({token, pin})) return true;
+  return std::ranges::any_of(ReadRefusals(refusal_file_), [&](const Refusal& refusal) {
+    return refusal.token == TokenDigest(refusal.salt, token) && refusal.pin == PinDigest(refusal.salt, token, pin);
+  });
+}
+
+// Should the file be out of reach, this object still remembers.
+void CertificateStore::MarkRefused(const std::string& token, const std::string& pin) {
+  refused_.emplace(token, pin);
+  if (refusal_file_.empty()) return;
+  try {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return;
+    const std::string salt = ToHex({reinterpret_cast<const char*>(bytes), sizeof bytes});
+    std::vector<Refusal> refusals = ReadRefusals(refusal_file_);
+    refusals.push_back({salt, TokenDigest(salt, token), PinDigest(salt, token, pin)});
+    WriteRefusals(refusal_file_, refusals);
+  } catch (const FileError&) {
+  }
+}
 
 std::vector<std::string> CertificateStore::Names() const {
   std::vector<std::string> names;
@@ -86,13 +155,17 @@ CertificatePtr CertificateStore::Open(std::string_view name, const Secrets& secr
   }
   const std::string& pin = secrets.pin.empty() ? secrets.password : secrets.pin;
   if (pin.empty()) throw Error(fmt::format("O PIN do certificado \"{}\" não foi informado.", name));
-  if (refused_.contains({found->token, pin})) {
-    throw Error(fmt::format("O PIN do certificado \"{}\" foi recusado e não será tentado de novo.", name));
+  if (WasRefused(found->token, pin)) {
+    const std::string file = refusal_file_.empty() ? "" : ResolvePath(refusal_file_);
+    throw Error(fmt::format(
+        "O PIN do certificado \"{}\" já foi recusado por este cartão ou token e não será tentado de novo, para não "
+        "bloqueá-lo. Grave o PIN certo no parâmetro PAR_NFSE_PINCONDE{}.",
+        name, file.empty() ? "" : fmt::format("; se o gravado estiver certo, apague o arquivo \"{}\"", file)));
   }
   try {
     return std::make_shared<Certificate>(found->label, found->Login(pin));
   } catch (const PinRefused&) {
-    refused_.emplace(found->token, pin);
+    MarkRefused(found->token, pin);
     throw;
   }
 }

@@ -29,22 +29,29 @@ class CertificateStore {
 
   // The PKCS #11 module's file; empty for none.
   void SetModule(std::string module) { module_ = std::move(module); }
+  // The file that keeps the PINs that tokens have refused, so that no later call, in this process or another, offers
+  // one again to the same token. It holds a salted digest of each PIN with its token, never the PIN. Empty: they are
+  // kept by this object alone.
+  void SetRefusalFile(std::string path) { refusal_file_ = std::move(path); }
 
   // The files, then the tokens' certificates. Needs no secret.
   std::vector<std::string> Names() const;
   // Names ignore case.
   bool Contains(std::string_view name) const;
 
-  // A few wrong PINs lock a card, so this object never offers a token a PIN that it has refused, nor an empty one.
-  // Neither function looks at the certificate's dates.
+  // A few wrong PINs lock a card, so a token is never offered a PIN that it has refused, nor an empty one, nor any
+  // PIN once it says that the next wrong one locks it. Neither function looks at the certificate's dates.
   CertificatePtr Open(std::string_view name, const Secrets& secrets);
   static CertificatePtr OpenFile(std::string_view path, const Secrets& secrets);
 
  private:
   std::string FileOf(std::string_view name) const;
+  bool WasRefused(const std::string& token, const std::string& pin) const;
+  void MarkRefused(const std::string& token, const std::string& pin);
 
   std::string folder_;
   std::string module_;
+  std::string refusal_file_;
   std::set<std::pair<std::string, std::string>> refused_;  // A token's identity and a PIN.
 };
 

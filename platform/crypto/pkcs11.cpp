@@ -166,6 +166,13 @@ KeyPtr WrapKey(TokenKey& token_key, X509* certificate) {
   return wrapped ? std::move(key) : nullptr;
 }
 
+std::string Locked(const std::string& label) {
+  return fmt::format(
+      "O PIN do certificado \"{}\" está bloqueado por excesso de tentativas. Desbloqueie o cartão ou token com o PUK, "
+      "no programa do seu fabricante.",
+      label);
+}
+
 template <size_t kSize>
 std::string Field(const unsigned char (&padded)[kSize]) {
   return Trim({reinterpret_cast<const char*>(padded), kSize});
@@ -227,13 +234,25 @@ std::vector<TokenCertificate> ListTokenCertificates(const std::string& module_pa
 Credentials TokenCertificate::Login(const std::string& pin) const {
   const ErrorScope errors;
   const auto key = std::make_shared<TokenKey>(module, slot);
-  const CK_RV login = key->session.Login(pin);
-  if (login == CKR_PIN_LOCKED) {
-    throw PinRefused(fmt::format("O PIN do certificado \"{}\" está bloqueado por excesso de tentativas.", label));
+  // What the token says of its tries comes before any PIN is offered: the last one is left to its holder.
+  CK_TOKEN_INFO info{};
+  Check(module->Api().C_GetTokenInfo(slot, &info));
+  if (info.flags & CKF_USER_PIN_LOCKED) throw Error(Locked(label));
+  if (info.flags & CKF_USER_PIN_FINAL_TRY) {
+    throw Error(fmt::format(
+        "O cartão ou token do certificado \"{}\" avisa que a próxima tentativa errada de PIN o bloqueia, por isso "
+        "nenhum PIN lhe foi oferecido. Confira o PIN no programa do fabricante do cartão ou token: um acerto ali "
+        "desfaz "
+        "o aviso.",
+        label));
   }
+  const CK_RV login = key->session.Login(pin);
+  if (login == CKR_PIN_LOCKED) throw PinRefused(Locked(label));
   if (login == CKR_PIN_INCORRECT || login == CKR_PIN_INVALID || login == CKR_PIN_LEN_RANGE) {
     throw PinRefused(fmt::format(
-        "O PIN do certificado \"{}\" foi recusado. Atenção: poucas tentativas erradas bloqueiam o cartão ou token.",
+        "O PIN do certificado \"{}\" foi recusado, e não será oferecido de novo a este cartão ou token: grave o PIN "
+        "certo no parâmetro PAR_NFSE_PINCONDE antes de enviar outra vez. Poucas tentativas erradas bloqueiam o cartão "
+        "ou token.",
         label));
   }
   if (login != CKR_USER_ALREADY_LOGGED_IN) Check(login);

@@ -29,7 +29,8 @@ struct TokenCertificate {
   std::string der;
   std::vector<std::string> issuers;  // In DER, the nearest first, as far as the token holds them.
 
-  // Offers the PIN once. Throws PinRefused, or Error.
+  // Offers the PIN once, unless the token says that it is locked or that the next wrong PIN locks it. Throws PinRefused
+  // when the token refuses the PIN, or Error.
   Credentials Login(const std::string& pin) const;
 };
 

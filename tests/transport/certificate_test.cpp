@@ -137,7 +137,7 @@ TEST_F(Token, ARefusedPinIsNotOfferedAgain) {
   brunex_.Certificado = {.NomeCertificado = "Cartao"};
   EXPECT_THAT(Preparing(), Raises("O PIN do certificado \"Cartao\" não foi informado."));
   brunex_.Certificado.PinCode = "9999";
-  EXPECT_THAT(Preparing(), Raises("O PIN do certificado \"Cartao\" foi recusado."));
+  EXPECT_THAT(Preparing(), Raises("O PIN do certificado \"Cartao\" foi recusado,"));
   brunex_.Certificado.PinCode = "1234";
   EXPECT_EQ(SignAndVerify(), 1);
 
