@@ -21,7 +21,7 @@ NfseBool Atender(NfseJanela janela_host, bool apos_falha, const auto& corpo) noe
     try {
       resultado = corpo();
     } catch (const std::exception& falha) {
-      DialogosQt({.janela_host = janela_host}).MostrarErro(kTituloDeErro, falha.what());
+      DialogosQt({.janela_host = janela_host}).Recusar(kTituloDeErro, falha);
     }
   } catch (...) {
     EzunNFSeUnknownException::Registrar("A chamada terminou com uma falha que não pôde ser exibida.");

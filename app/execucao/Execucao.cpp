@@ -19,6 +19,16 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   };
 }
 
+void Dialogos::Recusar(const std::string& titulo, const std::string& texto) {
+  EzunNFSeException::Registrar(texto);
+  MostrarErro(titulo, texto);
+}
+
+void Dialogos::Recusar(const std::string& titulo, const std::exception& falha) {
+  if (dynamic_cast<const EzunNFSeException*>(&falha)) return MostrarErro(titulo, falha.what());
+  Recusar(titulo, falha.what());
+}
+
 void Execucao::CarregarConfiguracao() {
   CarregarConfiguracaoDoComponente(nfse);
   conversor.Cidade = nfse.Cidade();

@@ -29,6 +29,12 @@ std::string ArquivoLogotipo(std::string_view extensao) {
 
 std::string CertificadoLembrado() { return platform::IniFile(kConfiguracao).ReadString(kSecao, kChaveCertificado); }
 
+std::string OndeSeBuscamCertificados() {
+  const std::string modulo = platform::IniFile(kConfiguracao).ReadString(kSecao, "ModuloPkcs11");
+  return fmt::format("na pasta \"{}\"{}", platform::ResolvePath("Certificados\\"),
+                     modulo.empty() ? "" : fmt::format(" e nos cartões ou tokens do módulo \"{}\"", modulo));
+}
+
 void LembrarCertificado(const std::string& nome) {
   platform::IniFile ini(kConfiguracao);
   if (ini.ReadString(kSecao, kChaveCertificado) == nome) return;

@@ -15,6 +15,8 @@ std::string ArquivoLogotipo(std::string_view extensao);
 
 // The certificate last used, by name.
 std::string CertificadoLembrado();
+// Where certificates are sought, for a message: the folder, and the PKCS #11 module when one is named.
+std::string OndeSeBuscamCertificados();
 void LembrarCertificado(const std::string& nome);
 
 // Loads the component's settings from nfseConfig.ini.

@@ -115,7 +115,7 @@ bool TfrmProcessarLoteRPS::Processar() {
     });
     exec();
   } else if (interativo) {
-    dialogos_.MostrarErro(kTituloDeErro, "O envio interativo precisa de uma tela, e não há nenhuma. Nada foi enviado.");
+    dialogos_.Recusar(kTituloDeErro, "O envio interativo precisa de uma tela, e não há nenhuma. Nada foi enviado.");
   } else if (Abrir()) {
     Executar();
   }
@@ -125,14 +125,16 @@ bool TfrmProcessarLoteRPS::Processar() {
 
 bool TfrmProcessarLoteRPS::Abrir() {
   bool pronta = false;
-  Proteger([&] {
+  try {
     execucao_.banco.ConectarBanco(dialogos_);
     const bool ha_certificados = CarregarCertificados();
     CarregarConfiguracao();
     CarregarParametros();
     ExibirTitulo();
     pronta = ha_certificados;
-  });
+  } catch (const std::exception& falha) {
+    dialogos_.Recusar(kTituloDeErro, falha);
+  }
   btn_executar_->setEnabled(pronta);
   btn_executar_->setFocus();
   return pronta;
@@ -140,16 +142,19 @@ bool TfrmProcessarLoteRPS::Abrir() {
 
 bool TfrmProcessarLoteRPS::CarregarCertificados() {
   std::vector<std::string> nomes;
+  std::string motivo;
   try {
     execucao_.nfse.ListarCertificados(&nomes);
   } catch (const std::exception& falha) {
-    painel_->ExibirFalha(falha.what());
+    motivo = fmt::format("\n{}", falha.what());
   }
   if (nomes.empty()) {
     cb_lista_certificados_->setEnabled(false);
-    dialogos_.MostrarErro(kErroCertificado,
-                          "Erro ao listar as opções de certificados.\n"
-                          "Verifique se realmente há um certificado instalado em sua máquina.");
+    dialogos_.Recusar(kErroCertificado,
+                      fmt::format("Erro ao listar as opções de certificados.\n"
+                                  "Verifique se realmente há um certificado instalado em sua máquina: nenhum foi "
+                                  "encontrado {}.{}",
+                                  OndeSeBuscamCertificados(), motivo));
     return false;
   }
   for (const std::string& nome : nomes) cb_lista_certificados_->addItem(ToQString(nome));
@@ -184,9 +189,16 @@ void TfrmProcessarLoteRPS::ExibirTitulo() {
 void TfrmProcessarLoteRPS::Executar() {
   const Escolhas escolhas = EscolhasAtuais();
   if (platform::IsBlank(escolhas.certificado)) {
-    dialogos_.MostrarErro(kErroCertificado,
-                          "Você não selecionou um certificado digital.\n"
-                          "Escolha um certificado digital e clique no botão \"Enviar\".");
+    const std::string lembrado = CertificadoLembrado();
+    const std::string motivo =
+        platform::IsBlank(lembrado)
+            ? fmt::format("A seção [NFSE] de \"{}\" não nomeia nenhum em NomeCertificado.",
+                          platform::ResolvePath("nfseConfig.ini"))
+            : fmt::format("O certificado \"{}\", de NomeCertificado em nfseConfig.ini, não foi encontrado {}.",
+                          lembrado, OndeSeBuscamCertificados());
+    dialogos_.Recusar(kErroCertificado, fmt::format("Você não selecionou um certificado digital.\n{}\n"
+                                                    "Escolha um certificado digital e clique no botão \"Enviar\".",
+                                                    motivo));
     return;
   }
 

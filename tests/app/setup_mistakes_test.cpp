@@ -1,0 +1,195 @@
+// An installer's mistakes cost nothing: a wrong PIN does not lock the token, a path with an accent opens, and whatever
+// stops a call before its run is written where a support person finds it.
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tests/app/office.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AllOf;
+using testing::Contains;
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr char kPin[] = "1234";
+constexpr char kRefusals[] = "nfsePinsRecusados.dat";
+
+bool Shell(const std::string& command) {
+  Process shell({"sh", "-c", command});
+  const bool done = shell.Wait() == 0;
+  EXPECT_TRUE(done) << command << '\n' << shell.Errors() << shell.Output();
+  return done;
+}
+
+// A SoftHSM token that holds the office's client certificate under the label "Cartao", whose PIN is kPin. The host
+// reaches it through a spy that writes each PIN that it is offered to the file "logins", and adds to the token's flags
+// those written in the file "flags".
+void InstallToken(Office& office) {
+  fs::create_directory(office.Path("tokens"));
+  const std::string settings = fmt::format("directories.tokendir = {}\n", office.Path("tokens"));
+  setenv("SOFTHSM2_CONF", office.Write("softhsm.conf", settings).c_str(), 1);
+  setenv("COUNTING_PKCS11_MODULE", SOFTHSM_MODULE, 1);
+  setenv("COUNTING_PKCS11_LOG", office.Path("logins").c_str(), 1);
+  setenv("COUNTING_PKCS11_FLAGS", office.Path("flags").c_str(), 1);
+
+  const Identity& client = Municipality::Authority().Client();
+  office.Write("cartao.key", client.key);
+  office.Write("cartao.crt", client.certificate);
+  ASSERT_TRUE(Shell(fmt::format(
+      "cd '{}' && softhsm2-util --init-token --free --label token --pin {} --so-pin 87654321 >/dev/null && "
+      "softhsm2-util --import cartao.key --token token --label Cartao --id 01 --pin {} >/dev/null && "
+      "pkcs11-tool --module {} --token-label token --login --pin {} --write-object cartao.crt --type cert --id 01 "
+      "--label Cartao >/dev/null",
+      office.Path(), kPin, kPin, SOFTHSM_MODULE, kPin)));
+  office.SetConfig("ModuloPkcs11", COUNTING_PKCS11);
+  office.SetConfig("NomeCertificado", "Cartao");
+  office.SetConfig("SenhaCertificado", "");
+}
+
+// The PINs offered to the token so far, by every process.
+std::vector<std::string> Logins(const Office& office) {
+  const std::string path = office.Path("logins");
+  return platform::FileExists(path) ? platform::SplitLines(platform::ReadText(path)) : std::vector<std::string>{};
+}
+
+TEST(StoredPin, ARefusedPinIsOfferedOnceWhateverTheCallsAndProcessesUntilItIsChanged) {
+  Office office;
+  InstallToken(office);
+  office.SetParameter("PAR_NFSE_PINCONDE", "9999");
+
+  EXPECT_THAT(office.RunAll({ProcessarLote(10), ConsultaNFSe("1"), CancelarNota(10, "7001"), ProcessarLote(10)}),
+              ElementsAre(false, true, true, false));
+  EXPECT_THAT(office.Messages(), AllOf(HasSubstr("O PIN do certificado \"Cartao\" foi recusado"),
+                                       HasSubstr("PAR_NFSE_PINCONDE"), HasSubstr("já foi recusado")));
+  EXPECT_THAT(office.RunAll({ProcessarLote(10), ProcessarLote(10)}), Each(false));
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_THAT(office.Messages(), HasSubstr("apague o arquivo \"" + office.Path(kRefusals) + '"'));
+  EXPECT_THAT(office.Journal(), Contains(HasSubstr("já foi recusado por este cartão ou token")));
+  EXPECT_THAT(Logins(office), ElementsAre("9999"));
+  EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+
+  // The mark names neither the PIN nor the token, and is for its owner alone.
+  const std::string marks = platform::ReadBytes(office.Path(kRefusals));
+  EXPECT_THAT(marks, AllOf(Not(HasSubstr("9999")), Not(HasSubstr("token")), Not(IsEmpty())));
+  struct stat file {};
+  ASSERT_EQ(stat(office.Path(kRefusals).c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600);
+
+  office.SetParameter("PAR_NFSE_PINCONDE", kPin);
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_THAT(Logins(office), ElementsAre("9999", kPin));
+  EXPECT_EQ(office.Number(10), "7001");
+  EXPECT_EQ(platform::ReadBytes(office.Path(kRefusals)), marks);
+}
+
+// The token counts the tries; a host that sends unattended must leave the last one to the token's holder.
+TEST(StoredPin, NoPinIsOfferedToATokenWhoseNextWrongTryLocksIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"20000", "a próxima tentativa errada de PIN o bloqueia"},      // CKF_USER_PIN_FINAL_TRY
+      {"40000", "bloqueado por excesso de tentativas. Desbloqueie"},  // CKF_USER_PIN_LOCKED
+  };
+  for (const auto& [flags, message] : cases) {
+    SCOPED_TRACE(message);
+    Office office;
+    InstallToken(office);
+    office.SetParameter("PAR_NFSE_PINCONDE", kPin);
+    office.Write("flags", flags);
+    EXPECT_THAT(office.RunAll({ProcessarLote(10), ConsultaNFSe("1")}), ElementsAre(false, true));
+    EXPECT_THAT(office.Messages(), HasSubstr(message));
+    EXPECT_THAT(office.Journal(), Contains(HasSubstr(message)));
+    EXPECT_THAT(Logins(office), IsEmpty());
+    EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+  }
+}
+
+// The host never calls setlocale(), so it runs in the C locale.
+TEST(DatabasePath, APathWithAnAccentOpensEmbeddedAndThroughAServer) {
+  for (const bool server : {true, false}) {
+    SCOPED_TRACE(server ? "server" : "embedded");
+    Office office;
+    const std::string accented = office.Path("Emissão NFSe/host.fdb");
+    fs::create_directory(office.Path("Emissão NFSe"));
+    fs::rename(office.DatabasePath(), accented);
+    fs::create_symlink(accented, office.DatabasePath());
+    std::string name = accented;
+    if (server) {
+      const std::string& login = office.UseServer().Login().database;
+      name = login.substr(0, login.find(':') + 1) + accented;
+    }
+    office.SetConnection("DATABASENAME", name);
+
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+    EXPECT_EQ(office.Number(11), "7002");
+  }
+}
+
+struct Mistake {
+  const char* name;
+  std::function<void(Office&)> make;
+  const char* message;
+  Call call = ProcessarLote(10);
+};
+
+void PrintTo(const Mistake& mistake, std::ostream* out) { *out << mistake.name; }
+
+class SetUpMistake : public testing::TestWithParam<Mistake> {};
+
+TEST_P(SetUpMistake, StopsTheCallAndIsInTheErrorLog) {
+  Office office;
+  GetParam().make(office);
+  const bool result = office.Run(GetParam().call);
+  if (GetParam().call.front() == "ProcessarLote") {
+    EXPECT_FALSE(result);
+  }
+  const std::string message = platform::ReplaceAll(GetParam().message, "{host}", office.Path());
+  EXPECT_THAT(office.Messages(), HasSubstr(message));
+  EXPECT_THAT(office.ErrorLog(), HasSubstr(message));
+  EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+}
+
+const auto kConfig = [](const char* name, const char* value) {
+  return [=](Office& office) { office.SetConfig(name, value); };
+};
+
+const Mistake kMistakes[] = {
+    {"ACertificateThatIsNotThere", kConfig("NomeCertificado", "outra"),
+     "O certificado \"outra\", de NomeCertificado em nfseConfig.ini, não foi encontrado na pasta "
+     "\"{host}Certificados/\"."},
+    {"AnEmptyCertificateFolder", [](Office& office) { fs::remove(office.Path("Certificados/Empresa.pfx")); },
+     "nenhum foi encontrado na pasta \"{host}Certificados/\"."},
+    {"AWrongModule", kConfig("ModuloPkcs11", "ausente.so"),
+     "Não foi possível carregar o módulo PKCS#11 \"ausente.so\""},
+    {"ARemovedToken",
+     [](Office& office) {
+       InstallToken(office);
+       fs::remove_all(office.Path("tokens"));
+       fs::create_directory(office.Path("tokens"));
+     },
+     "O certificado \"Cartao\", de NomeCertificado em nfseConfig.ini, não foi encontrado na pasta "
+     "\"{host}Certificados/\" e nos cartões ou tokens do módulo"},
+    {"NoSettingsSection", [](Office& office) { office.Write("nfseConfig.ini", "[OUTRA]\nAmbiente=1\n"); },
+     "A seção [NFSE] de \"{host}nfseConfig.ini\" não nomeia nenhum em NomeCertificado."},
+    {"NoEnvironment", kConfig("Ambiente", "0"), "tipo de ambitente de envio"},
+    {"ADatabaseThatDoesNotOpen", [](Office& office) { office.SetConnection("DATABASENAME", "ausente.fdb"); },
+     "ausente.fdb"},
+    {"AnInteractiveSendWithoutADisplay", [](Office&) {}, "precisa de uma tela",
+     ProcessarLote(10, {.interactive = true})},
+    {"ACancellationWithoutANumber", [](Office&) {}, "NFSe a cancelar", CancelarNota(10, " ")},
+};
+
+INSTANTIATE_TEST_SUITE_P(SetUpMistakes, SetUpMistake, testing::ValuesIn(kMistakes),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace test
