@@ -30,7 +30,7 @@ typedef uint8_t NfseBool;
 typedef uintptr_t NfseJanela;
 
 /* Sends the batch to which the NFSE_RPS row `IdRps` belongs: converts NFSe/Engine/PadraoTx2/Lote<n>.tx2, signs it,
- * sends it, stores the NFSe and writes Lote<n>/NFSe_<number>.pdf for each.
+ * sends it, stores the NFSe and writes Lote<n>/NFSe_<number>.pdf for each. A row without LOT_NUMEROLOTE sends nothing.
  *
  *   IdUsuario      the user named in the journal, USUARIO_LOG
  *   Quantidade     above 1, the window closes by itself even when `Interativo`

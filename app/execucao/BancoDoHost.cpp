@@ -72,9 +72,10 @@ bool BancoDoHost::ExisteRps(int64_t id) {
   return PrimeiraLinha("SELECT ID FROM NFSE_RPS WHERE ID = :ID", {{"ID", id}}).has_value();
 }
 
-int64_t BancoDoHost::LerNumeroLote(int64_t id) {
+std::optional<int64_t> BancoDoHost::LerNumeroLote(int64_t id) {
   const auto linha = PrimeiraLinha("SELECT LOT_NUMEROLOTE FROM NFSE_RPS WHERE ID = :ID", {{"ID", id}});
-  return linha ? linha->Int("LOT_NUMEROLOTE") : 0;
+  if (!linha || linha->IsNull("LOT_NUMEROLOTE")) return std::nullopt;
+  return linha->Int("LOT_NUMEROLOTE");
 }
 
 std::string BancoDoHost::LerProtocolo(int64_t id) {

@@ -81,8 +81,8 @@ class BancoDoHost {
   void Rollback();
 
   bool ExisteRps(int64_t id);
-  // The batch of an RPS; 0 without such a row.
-  int64_t LerNumeroLote(int64_t id);
+  // The batch of an RPS; none without such a row, or when the row names no batch.
+  std::optional<int64_t> LerNumeroLote(int64_t id);
   std::string LerProtocolo(int64_t id);
   std::optional<NotaGravada> LerNota(int64_t id);
   IdentidadeDaNota LerIdentidadeDaNota(int64_t id);

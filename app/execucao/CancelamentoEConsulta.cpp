@@ -89,6 +89,16 @@ bool ConfirmaANota(Execucao& execucao, const TRetornoCancelamento& retorno, cons
   return false;
 }
 
+// A host that dies while it waits for the answer leaves the row that announced the request, and the request's log.
+std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
+  execucao.antes_de_enviar = [&](const std::string& arquivo) {
+    execucao.AnunciarRequisicao(fmt::format("Cancelando a NFSe Nº {}", execucao.pedido.NumeroNfse), arquivo);
+  };
+  std::string resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
+  execucao.antes_de_enviar = nullptr;
+  return resposta;
+}
+
 void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
   try {
     if (!execucao.banco.GravarCancelamento(execucao.pedido.IdRps, LerData(retorno.DataCancelamento), retorno.Motivo)) {
@@ -111,8 +121,7 @@ void ProcessarCancelamento(Execucao& execucao) {
   execucao.ReservarLinhas();
   const std::optional<std::string> nota = NotaACancelar(execucao, chave);
   if (!nota) return;
-  const std::string resposta =
-      execucao.SemSegredos(execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento));
+  const std::string resposta = execucao.SemSegredos(PedirCancelamento(execucao, chave));
 
   if (Receber(execucao, resposta, fmt::format("NFSe Nº {} Cancelamento enviado,", numero))) {
     execucao.vista.Exibir(Aba::kCsv, execucao.conversor.RetornoCancelamentoParaCsv(resposta));

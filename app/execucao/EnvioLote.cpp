@@ -45,6 +45,10 @@ class EnvioLote {
     if (!execucao_.banco.ExisteRps(execucao_.pedido.IdRps)) {
       throw EzunException("Processo cancelado.\rO RPS {} não existe em NFSE_RPS.", execucao_.pedido.IdRps);
     }
+    if (!execucao_.linha_tem_lote) {
+      throw EzunException("Processo cancelado.\rO RPS {} não tem lote: LOT_NUMEROLOTE está vazio em NFSE_RPS.",
+                          execucao_.pedido.IdRps);
+    }
     if (execucao_.pedido.PrimeiroEnvio) ressalva_ = kNadaEnviado;
     if (!execucao_.pedido.PrimeiroEnvio && execucao_.EmProducao()) protocolo_ = LerProtocolo();
     execucao_.Preparar();
@@ -79,12 +83,11 @@ class EnvioLote {
     return do_lote.size() == 1 ? *do_lote.begin() : "";
   }
 
-  // A null `passo` counts as done.
   bool Cumprir(Etapa etapa, Passo passo, const std::string& palavras) {
     vista_.MarcarEtapa(etapa, Estado::kExecutando);
-    bool cumprido = true;
+    bool cumprido = false;
     try {
-      cumprido = !passo || (this->*passo)();
+      cumprido = (this->*passo)();
     } catch (const std::exception&) {
       vista_.MarcarEtapa(etapa, Estado::kFalhou);
       throw;
@@ -97,9 +100,14 @@ class EnvioLote {
     return true;
   }
 
-  // One of the steps that a batch sent before has behind it.
+  // One of the steps that a batch sent before has behind it. Only a stored protocol shows that they were done: without
+  // one, the journal does not say that the batch was sent.
   void EtapaDoEnvio(Etapa etapa, Passo passo, const std::string& palavras, std::string_view acao) {
-    if (Cumprir(etapa, execucao_.pedido.PrimeiroEnvio ? passo : nullptr, palavras)) return;
+    if (!execucao_.pedido.PrimeiroEnvio) {
+      if (!protocolo_.empty()) execucao_.Concluir(etapa, palavras);
+      return;
+    }
+    if (Cumprir(etapa, passo, palavras)) return;
     throw EzunException("Processo cancelado.\rNão foi possível {}.", acao);
   }
 
@@ -144,10 +152,7 @@ class EnvioLote {
 
   // A host that dies while it waits for the answer leaves this row, and the request's log that it names.
   void AnunciarEnvio(const std::string& arquivo) {
-    const platform::DateTime agora = platform::DateTime::Now();
-    execucao_.Anunciar(fmt::format("Enviando o lote {} em {:02}/{:02}/{:04} {:02}:{:02}:{:02}. Requisição: {}",
-                                   execucao_.numero_lote, agora.day, agora.month, agora.year, agora.hour, agora.minute,
-                                   agora.second, arquivo));
+    execucao_.AnunciarRequisicao(fmt::format("Enviando o lote {}", execucao_.numero_lote), arquivo);
   }
 
   // Called once the proxy has sent, or failed to.

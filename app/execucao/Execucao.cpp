@@ -1,5 +1,7 @@
 #include "app/execucao/Execucao.h"
 
+#include <fmt/core.h>
+
 #include "Base/Segredos.h"
 #include "Base/zunNFSeException.h"
 #include "Base/zunNFSeUtils.h"
@@ -40,7 +42,9 @@ void Execucao::CarregarConfiguracao() {
 }
 
 Parametros Execucao::CarregarParametros() {
-  numero_lote = banco.LerNumeroLote(pedido.IdRps);
+  const std::optional<int64_t> lote = banco.LerNumeroLote(pedido.IdRps);
+  numero_lote = lote.value_or(0);
+  linha_tem_lote = lote.has_value();
   return Parametros::Ler(banco);
 }
 
@@ -126,6 +130,12 @@ void Execucao::Registrar(const std::vector<std::string>& textos) {
 void Execucao::Anunciar(const std::string& texto) {
   RelancarComo<EzunException>([&] { banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(texto)); },
                               "Nada foi enviado: não foi possível gravar em USUARIO_LOG. ");
+}
+
+void Execucao::AnunciarRequisicao(std::string_view acao, const std::string& arquivo) {
+  const platform::DateTime agora = platform::DateTime::Now();
+  Anunciar(fmt::format("{} em {:02}/{:02}/{:04} {:02}:{:02}:{:02}. Requisição: {}", acao, agora.day, agora.month,
+                       agora.year, agora.hour, agora.minute, agora.second, arquivo));
 }
 
 void Execucao::Relatar(const std::vector<std::string>& textos) {

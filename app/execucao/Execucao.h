@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Base/Segredos.h"
@@ -58,6 +59,8 @@ class Execucao {
   void Registrar(const std::vector<std::string>& textos);
   // Journals the text in a transaction of its own, which leaves the rows reserved. Throws when that fails.
   void Anunciar(const std::string& texto);
+  // Announces the request that is about to leave: "<acao> em <date> <time>. Requisição: <its log>".
+  void AnunciarRequisicao(std::string_view acao, const std::string& arquivo);
   // Journals the texts and shows them as failures.
   void Relatar(const std::vector<std::string>& textos);
 
@@ -71,6 +74,7 @@ class Execucao {
 
   Escolhas escolhas;
   int64_t numero_lote = 0;
+  bool linha_tem_lote = false;  // Whether row IdRps names a batch; without one, numero_lote is 0.
   std::string resumo;
   // The log of the last exchange's answer; empty while a request has none.
   std::string arquivo_resposta;

@@ -97,6 +97,16 @@ TEST(Exchange, LogsOfOneMillisecondDoNotShareAFile) {
   EXPECT_THAT(rig.Logs(), SizeIs(200));
 }
 
+// The time of the writing stands first, and its digits may hold what a test looks for.
+TEST(Exchange, TestsPickLogsByWhatFollowsTheirTimeStamp) {
+  Rig rig("ABRASF");
+  rig.Write("Log/2024-03-09-18-24-25-999-consultar_resposta.xml", "<a/>");
+  rig.Write("Log/2024-03-09-18-24-26-5_5-99_consultar_envio.xml", "<a/>");
+  EXPECT_THAT(rig.Logs("5-99"), testing::ElementsAre(testing::EndsWith("_5-99_consultar_envio.xml")));
+  EXPECT_THAT(rig.Logs("-18-"), IsEmpty());
+  EXPECT_THAT(rig.Logs("consultar"), SizeIs(2));
+}
+
 TEST(Exchange, APasswordIsPostedButNotLogged) {
   Rig rig("ABRASF");
   const std::string login = "<Login><Senha>s3gredo</Senha></Login>";

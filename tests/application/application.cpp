@@ -112,11 +112,12 @@ platform::db::Row Application::Rps(int id) {
   return Sql("SELECT * FROM NFSE_RPS WHERE ID = :ID", {{"ID", int64_t{id}}}).at(0);
 }
 
-std::vector<std::string> Application::Journal(bool with_sends) {
+std::vector<std::string> Application::Journal(bool with_announcements) {
   std::vector<std::string> texts;
   for (const auto& row : Sql("SELECT LOG FROM USUARIO_LOG ORDER BY ID")) {
     std::string text = row.Text("LOG");
-    if (with_sends || !text.starts_with(kSending)) texts.push_back(std::move(text));
+    const bool announcement = text.starts_with(kSending) || text.starts_with(kCancelling);
+    if (with_announcements || !announcement) texts.push_back(std::move(text));
   }
   return texts;
 }

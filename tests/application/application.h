@@ -23,8 +23,9 @@ namespace test {
 // The IdUsuario of every call.
 inline constexpr int kUser = 7;
 
-// How the row begins that a send journals before its request leaves.
+// How the rows begin that a send and a cancellation journal before their request leaves.
 inline constexpr char kSending[] = "Enviando o lote ";
+inline constexpr char kCancelling[] = "Cancelando a NFSe ";
 
 // One call of an export, as the example host's words.
 using Call = std::vector<std::string>;
@@ -74,8 +75,9 @@ class Application : public Host {
   // Runs a statement and commits.
   std::vector<platform::db::Row> Sql(std::string_view sql, const platform::db::Parameters& parameters = {});
   platform::db::Row Rps(int id);
-  // The journal's texts, oldest first; without the rows that a send commits before its request leaves, unless asked.
-  std::vector<std::string> Journal(bool with_sends = false);
+  // The journal's texts, oldest first; without the rows that a send or a cancellation commits before its request
+  // leaves, unless asked.
+  std::vector<std::string> Journal(bool with_announcements = false);
   std::string DatabasePath() const { return Path("host.fdb"); }
 
   // A path inside the folder of the TX2 files.

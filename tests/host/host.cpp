@@ -1,6 +1,7 @@
 #include "tests/host/host.h"
 
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "platform/files/ini_file.h"
@@ -9,6 +10,14 @@ namespace test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Year, month, day, hour, minute, second and millisecond, each after a dash but the first.
+std::string_view AfterTimeStamp(std::string_view name) {
+  static const std::regex kTimeStamp("^[0-9]{4}(-[0-9]{1,3}){6}");
+  std::match_results<std::string_view::const_iterator> stamp;
+  if (!std::regex_search(name.begin(), name.end(), stamp, kTimeStamp)) return name;
+  return name.substr(stamp.length());
+}
 
 void LayOut(const fs::path& host, const std::set<std::string, platform::LessIgnoreCase>& copied) {
   for (const fs::directory_entry& entry : fs::directory_iterator(BuildPath("host"))) {
@@ -61,7 +70,7 @@ void Host::SetServer(const std::string& name, const std::string& value) const {
 std::vector<std::string> Host::Logs(const std::string& part) const {
   std::vector<std::string> paths;
   for (const std::string& name : platform::ListFiles(Path("Log"))) {
-    if (platform::Contains(name, part)) paths.push_back(Path("Log/" + name));
+    if (platform::Contains(AfterTimeStamp(name), part)) paths.push_back(Path("Log/" + name));
   }
   return paths;
 }

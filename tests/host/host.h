@@ -36,7 +36,8 @@ class Host : public TempHostFolder {
   void SetPlace(const std::string& name, const std::string& value) const;
   void SetServer(const std::string& name, const std::string& value) const;
 
-  // The paths of the exchange logs whose name holds `part`, sorted.
+  // The paths of the exchange logs whose name holds `part` after its time stamp, sorted. In front stands the time of
+  // the writing, such as 2024-03-09-18-24-25-999, whose digits may hold any number.
   std::vector<std::string> Logs(const std::string& part = "") const;
   // The text of "nfse_exception.log"; empty without one.
   std::string ErrorLog() const;

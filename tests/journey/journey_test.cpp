@@ -152,16 +152,32 @@ class JourneyTest : public testing::TestWithParam<Journey> {
   void Cancel() {
     const Call call = CancelarNota(kFirstRow, Filled(row_.cancel_key, 0), IbgeCode());
     const bool offered = row_.refuses_cancellation.empty();
+    const size_t exchanges = service_.Exchanges().size();
     service_.RejectNext(Kind::kCancel, "E45", "Prazo de cancelamento vencido");
     Run({call});
     EXPECT_THAT(Journal() + messages_,
                 HasSubstr(offered ? "Prazo de cancelamento vencido" : row_.refuses_cancellation));
     ASSERT_EQ(Column(0, "RET_NFSE_DATA_CANCELAMENTO"), "") << "A refused cancellation was recorded";
-    if (!offered) return;
+    if (offered) {
+      Run({call});
+      EXPECT_NE(service_.Notes().at(0).cancelled_at, "") << "The municipality did not cancel the note";
+      EXPECT_NE(Column(0, "RET_NFSE_DATA_CANCELAMENTO"), "") << "The cancellation was not recorded";
+    }
+    ExpectAnnounced(service_.Exchanges().size() - exchanges);
+  }
 
-    Run({call});
-    EXPECT_NE(service_.Notes().at(0).cancelled_at, "") << "The municipality did not cancel the note";
-    EXPECT_NE(Column(0, "RET_NFSE_DATA_CANCELAMENTO"), "") << "The cancellation was not recorded";
+  // Each request of a cancellation is journaled before it leaves, with the log that holds it.
+  void ExpectAnnounced(size_t requests) {
+    size_t announced = 0;
+    for (const std::string& text : app_.Journal(true)) {
+      if (!text.starts_with(kCancelling)) continue;
+      ++announced;
+      constexpr std::string_view kRequest = ". Requisição: ";
+      const size_t at = text.find(kRequest);
+      ASSERT_NE(at, std::string::npos) << text;
+      EXPECT_TRUE(platform::FileExists(text.substr(at + kRequest.size()))) << text;
+    }
+    EXPECT_EQ(announced, requests) << "Cancellation requests announced in the journal";
   }
 
   void ExpectNoSecrets() {
