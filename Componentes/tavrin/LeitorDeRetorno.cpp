@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "Base/Segredos.h"
+
 namespace nfse {
 namespace {
 
@@ -66,7 +68,9 @@ TRetorno LeitorDeRetorno::Sucesso() const {
 TRetorno LeitorDeRetorno::Insucesso() const {
   if (!resposta_.Falha().empty()) {
     for (const Node no : resposta_.Nos(mapa_["EmProcessamento"])) {
-      if (no.LocalName() == "faultstring") return {platform::Trim(no.Text()), StatusRetorno::kEmProcessamento};
+      if (no.LocalName() == "faultstring") {
+        return {MascararSegredosConhecidos(platform::Trim(no.Text())), StatusRetorno::kEmProcessamento};
+      }
     }
     return {.Motivo = resposta_.Falha(), .Inconclusivo = true};
   }
@@ -79,13 +83,14 @@ TRetorno LeitorDeRetorno::Insucesso() const {
   return {motivo, StatusRetorno::kErro};
 }
 
+// They are the municipality's words, and go only to a person.
 std::string LeitorDeRetorno::Mensagens(const std::string& chave) const {
   std::string mensagens;
   for (const Node no : resposta_.Nos(mapa_[chave])) {
     std::string mensagem;
     for (const Node parte : resposta_.Nos(mapa_["Motivo"], no))
       Acrescentar(mensagem, " - ", platform::Trim(parte.Text()));
-    Acrescentar(mensagens, "\n", mensagem.empty() ? platform::Trim(no.Text()) : mensagem);
+    Acrescentar(mensagens, "\n", MascararSegredosConhecidos(mensagem.empty() ? platform::Trim(no.Text()) : mensagem));
   }
   return mensagens;
 }

@@ -169,6 +169,11 @@ std::string MascararValor(std::string_view texto, std::string_view grafia) {
 std::string MascararSegredos(std::string_view texto, const std::vector<std::string>& outros_campos) {
   std::string resultado(texto);
   for (const std::string& campo : NomesDeCamposSecretos(outros_campos)) resultado = MascararCampo(resultado, campo);
+  return resultado;
+}
+
+std::string MascararSegredosConhecidos(std::string_view mensagem) {
+  std::string resultado(mensagem);
   for (const std::string& grafia : GrafiasAMascarar()) resultado = MascararValor(resultado, grafia);
   return resultado;
 }
