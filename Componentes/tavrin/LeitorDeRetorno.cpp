@@ -55,6 +55,21 @@ TRetornoCancelamento LeitorDeRetorno::Cancelamento() const {
           Valor("NumeroNfse")};
 }
 
+std::vector<std::string> LeitorDeRetorno::TextosDasMensagens() const {
+  std::vector<std::string> textos;
+  for (const char* chave : {"Erro", "Alerta"}) {
+    for (const Node no : resposta_.Nos(mapa_[chave])) {
+      const std::vector<Node> partes = resposta_.Nos(mapa_["Motivo"], no);
+      if (partes.empty()) textos.push_back(platform::Trim(no.Text()));
+      for (const Node parte : partes) textos.push_back(platform::Trim(parte.Text()));
+    }
+  }
+  for (const Node no : resposta_.Nos({"//faultstring | //Fault/Reason/Text"}))
+    textos.push_back(platform::Trim(no.Text()));
+  if (textos.empty() && !Existe("Sucesso") && !Existe("Notas")) textos = resposta_.Textos();
+  return textos;
+}
+
 bool LeitorDeRetorno::PodeSerSucesso() const {
   return resposta_.Falha().empty() && (mapa_["Sucesso"].empty() || Existe("Sucesso"));
 }

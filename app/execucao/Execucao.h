@@ -50,7 +50,8 @@ class Execucao {
 
   // Marks the step and adds the words to the summary.
   void Concluir(int etapa, const std::string& palavras);
-  void ExibirXml(const std::string& texto);
+  // Shows a batch, or the answer that `operacao` names (see TzunTavrin::ParaExibir).
+  void ExibirXml(const std::string& texto, std::string_view operacao = {});
   // A batch or an answer with the provider's credential fields masked by their names. Only this form is shown,
   // journaled or stored.
   std::string SemSegredos(std::string_view texto) const;

@@ -178,6 +178,20 @@ std::string MascararSegredosConhecidos(std::string_view mensagem) {
   return resultado;
 }
 
+std::string MascararSegredosConhecidosNasMensagens(std::string_view texto, const std::vector<std::string>& mensagens) {
+  std::string resultado(texto);
+  for (const std::string& mensagem : mensagens) {
+    if (MascararSegredosConhecidos(mensagem) == mensagem) continue;
+    std::vector<std::string> grafias;
+    std::ranges::copy(Grafias(mensagem), std::back_inserter(grafias));
+    std::ranges::stable_sort(grafias, std::greater{}, [](const std::string& grafia) { return grafia.size(); });
+    for (const std::string& grafia : grafias) {
+      resultado = platform::ReplaceAll(resultado, grafia, MascararSegredosConhecidos(grafia));
+    }
+  }
+  return resultado;
+}
+
 std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& outros_campos) {
   std::vector<std::string> nomes{"Senha", "Password", "Token"};
   nomes.insert(nomes.end(), outros_campos.begin(), outros_campos.end());

@@ -22,6 +22,10 @@ std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& o
 // amount or a name.
 std::string MascararSegredosConhecidos(std::string_view mensagem);
 
+// A text shown to a person, such as an answer, in which MascararSegredosConhecidos masks each of the municipality's
+// `mensagens` where it stands: as it is, and as XML writes it when escaped once or twice. The rest stays as it is.
+std::string MascararSegredosConhecidosNasMensagens(std::string_view texto, const std::vector<std::string>& mensagens);
+
 // A value with fewer characters than this, blanks around it aside, is not masked. A secret so short would be masked
 // in what merely has the same letters or digits in a message: a code, a series, a year, the digits of an amount.
 inline constexpr size_t kMenorSegredoMascarado = 6;
