@@ -66,20 +66,22 @@ constexpr Likeness kLikenesses[] = {
     {"WordOfTheTradeName", "Simulada", kProviderName, "Simulada"},
 };
 
-using Case = std::tuple<Holder, Likeness>;
+// With a synchronous send, or with an asynchronous one.
+using Case = std::tuple<Holder, Likeness, bool>;
 
 class ASecretLikeANotesValue : public testing::TestWithParam<Case> {
  protected:
   const Holder& holder_ = std::get<0>(GetParam());
   const Likeness& likeness_ = std::get<1>(GetParam());
+  const Send send_{.synchronous = std::get<2>(GetParam())};
 };
 
 TEST_P(ASecretLikeANotesValue, LeavesTheNoteAsIssuedStoredPrintedAndCancelled) {
-  Office office;
+  Office office(send_);
   office.Service().NumberNotesFrom(std::stoi(kLongNumber));
   holder_.give(office, likeness_.secret);
 
-  ASSERT_THAT(office.RunAll({ProcessarLote(10), ExportaPDF(10)}), ElementsAre(true, true)) << office.Report();
+  ASSERT_THAT(office.RunAll({ProcessarLote(10, send_), ExportaPDF(10)}), ElementsAre(true, true)) << office.Report();
   ASSERT_EQ(office.Number(10), kLongNumber) << office.Report();
   const std::string xml = office.Rps(10).Text("RET_NFSE_XML");
   EXPECT_THAT(xml, AllOf(HasSubstr(likeness_.in_xml), Not(HasSubstr("***"))));
@@ -96,9 +98,10 @@ TEST_P(ASecretLikeANotesValue, LeavesTheNoteAsIssuedStoredPrintedAndCancelled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ASecretLikeANotesValue,
-                         testing::Combine(testing::ValuesIn(kHolders), testing::ValuesIn(kLikenesses)),
+                         testing::Combine(testing::ValuesIn(kHolders), testing::ValuesIn(kLikenesses), testing::Bool()),
                          [](const testing::TestParamInfo<Case>& info) {
-                           return fmt::format("{}_{}", std::get<0>(info.param).name, std::get<1>(info.param).name);
+                           return fmt::format("{}_{}{}", std::get<0>(info.param).name, std::get<1>(info.param).name,
+                                              std::get<2>(info.param) ? "_sync" : "");
                          });
 
 // ---- The municipality's messages
