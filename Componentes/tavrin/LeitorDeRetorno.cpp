@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "Base/Segredos.h"
+
 namespace nfse {
 namespace {
 
@@ -53,6 +55,21 @@ TRetornoCancelamento LeitorDeRetorno::Cancelamento() const {
           Valor("NumeroNfse")};
 }
 
+std::vector<std::string> LeitorDeRetorno::TextosDasMensagens() const {
+  std::vector<std::string> textos;
+  for (const char* chave : {"Erro", "Alerta"}) {
+    for (const Node no : resposta_.Nos(mapa_[chave])) {
+      const std::vector<Node> partes = resposta_.Nos(mapa_["Motivo"], no);
+      if (partes.empty()) textos.push_back(platform::Trim(no.Text()));
+      for (const Node parte : partes) textos.push_back(platform::Trim(parte.Text()));
+    }
+  }
+  for (const Node no : resposta_.Nos({"//faultstring | //Fault/Reason/Text"}))
+    textos.push_back(platform::Trim(no.Text()));
+  if (textos.empty() && !Existe("Sucesso") && !Existe("Notas")) textos = resposta_.Textos();
+  return textos;
+}
+
 bool LeitorDeRetorno::PodeSerSucesso() const {
   return resposta_.Falha().empty() && (mapa_["Sucesso"].empty() || Existe("Sucesso"));
 }
@@ -66,7 +83,9 @@ TRetorno LeitorDeRetorno::Sucesso() const {
 TRetorno LeitorDeRetorno::Insucesso() const {
   if (!resposta_.Falha().empty()) {
     for (const Node no : resposta_.Nos(mapa_["EmProcessamento"])) {
-      if (no.LocalName() == "faultstring") return {platform::Trim(no.Text()), StatusRetorno::kEmProcessamento};
+      if (no.LocalName() == "faultstring") {
+        return {MascararSegredosConhecidos(platform::Trim(no.Text())), StatusRetorno::kEmProcessamento};
+      }
     }
     return {.Motivo = resposta_.Falha(), .Inconclusivo = true};
   }
@@ -79,13 +98,14 @@ TRetorno LeitorDeRetorno::Insucesso() const {
   return {motivo, StatusRetorno::kErro};
 }
 
+// They are the municipality's words, and go only to a person.
 std::string LeitorDeRetorno::Mensagens(const std::string& chave) const {
   std::string mensagens;
   for (const Node no : resposta_.Nos(mapa_[chave])) {
     std::string mensagem;
     for (const Node parte : resposta_.Nos(mapa_["Motivo"], no))
       Acrescentar(mensagem, " - ", platform::Trim(parte.Text()));
-    Acrescentar(mensagens, "\n", mensagem.empty() ? platform::Trim(no.Text()) : mensagem);
+    Acrescentar(mensagens, "\n", MascararSegredosConhecidos(mensagem.empty() ? platform::Trim(no.Text()) : mensagem));
   }
   return mensagens;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tavrin/MapaDeRetorno.h"
 #include "tavrin/Resposta.h"
@@ -19,6 +20,9 @@ class LeitorDeRetorno {
   TRetornoEnvio Envio() const;
   TRetornoLote Lote() const;
   TRetornoCancelamento Cancelamento() const;
+  // The texts of the municipality's own messages: its errors, alerts and faults, and every text of an answer in which
+  // nothing else is recognised.
+  std::vector<std::string> TextosDasMensagens() const;
 
  private:
   using Node = Resposta::Node;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "Base/Segredos.h"
 #include "Base/zunNFSeUtils.h"
 #include "tavrin/Retornos.h"
 
@@ -73,7 +74,8 @@ std::string Resposta::Diagnosticar(const std::string& texto) const {
   if (std::string pagina = DescreverPaginaHtml(texto); !pagina.empty()) return pagina;
   if (documentos_.empty()) return "A resposta do servidor está incompleta ou não é um XML válido.";
   if (!Nos({"//Fault | //faultstring"}).empty()) {
-    return "O servidor respondeu com uma falha: " + Valor({"//faultstring", "//Fault/Reason", "//Fault"});
+    return "O servidor respondeu com uma falha: " +
+           MascararSegredosConhecidos(Valor({"//faultstring", "//Fault/Reason", "//Fault"}));
   }
   return "";
 }
@@ -85,7 +87,17 @@ std::string Resposta::Trecho() const {
     if (trecho.size() > kTamanhoDoTrecho) break;
     trecho += Trim(texto.Text()) + " ";
   }
-  return trecho.empty() ? "não há conteúdo." : Trim(platform::Left(trecho, kTamanhoDoTrecho));
+  // Masked whole, so that the cut leaves no part of a secret.
+  return trecho.empty() ? "não há conteúdo."
+                        : Trim(platform::Left(MascararSegredosConhecidos(trecho), kTamanhoDoTrecho));
+}
+
+std::vector<std::string> Resposta::Textos() const {
+  std::vector<std::string> textos;
+  if (documentos_.empty()) return textos;
+  for (const Node texto : documentos_.back().Select("//text()[normalize-space()]"))
+    textos.push_back(Trim(texto.Text()));
+  return textos;
 }
 
 std::vector<Resposta::Node> Resposta::Origens(std::string_view xpath, Node origem) const {

@@ -20,10 +20,13 @@ class Resposta {
   // A document in which `notas` finds something is not opened further: the text of a note is never a message.
   Resposta(std::string_view texto, const Alternativas& notas);
 
-  // Why no map can read this answer (empty, refused, broken, a web page, a SOAP fault); empty when one can.
+  // Why no map can read this answer (empty, refused, broken, a web page, a SOAP fault); empty when one can. The
+  // municipality's words in it have the run's secrets masked.
   const std::string& Falha() const { return falha_; }
-  // The beginning of the answer's text, for a message.
+  // The beginning of the answer's text, for a message, with the run's secrets masked.
   std::string Trecho() const;
+  // Every text of the answer's innermost document, trimmed, as it is.
+  std::vector<std::string> Textos() const;
 
   // Without `origem`, and for an absolute path, these search every document.
   std::vector<Node> Nos(const Alternativas& xpaths, Node origem = {}) const;

@@ -12,7 +12,8 @@ enum class StatusRetorno { kSucesso = 0, kEmProcessamento = 1, kErro = 2 };
 inline constexpr char kRespostaVazia[] = "A resposta do servidor está vazia.";
 
 struct TRetorno {
-  // Why it failed or is not ready. Beside a success: the municipality's warnings, if any.
+  // Why it failed or is not ready. Beside a success: the municipality's warnings, if any. The municipality's words in
+  // it have the run's secrets masked (Base/Segredos.h), since this text is for a person.
   std::string Motivo;
   StatusRetorno Status = StatusRetorno::kErro;
   // An error that is no refusal (a broken or unknown answer, a fault): the municipality may have done what was asked.

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Base/Segredos.h"
+#include "Base/zunNFSeUtils.h"
 #include "Componente/Comandos/zunCollectionItem.h"
 #include "Componente/zunNFSe.h"
 #include "Componente/zunProxyNFSe.h"
@@ -104,6 +106,12 @@ TRetornoNFSe TzunTavrin::RetornoConsultaRps(std::string_view resposta) {
 
 TRetornoCancelamento TzunTavrin::RetornoCancelamento(std::string_view resposta) {
   return LeitorDeRetorno(ArquivoDoMapa(), "Cancelamento", resposta).Cancelamento();
+}
+
+std::string TzunTavrin::ParaExibir(std::string_view operacao, std::string_view resposta) {
+  std::vector<std::string> mensagens = LeitorDeRetorno(ArquivoDoMapa(), operacao, resposta).TextosDasMensagens();
+  if (!DescreverPaginaHtml(resposta).empty()) mensagens.push_back(platform::Trim(LerConteudoTag("title", resposta)));
+  return MascararSegredosConhecidosNasMensagens(resposta, mensagens);
 }
 
 std::string TzunTavrin::RetornoEnvioParaCsv(std::string_view resposta, int /*opcoes*/) {

@@ -66,7 +66,7 @@ bool Receber(Execucao& execucao, const std::string& resposta, const std::string&
     return false;
   }
   execucao.Concluir(kPedido, palavras);
-  execucao.ExibirXml(resposta);
+  execucao.ExibirXml(resposta, execucao.pedido.modo == Modo::kCancelamento ? "Cancelamento" : "ConsultaRps");
   execucao.vista.MarcarEtapa(kRetorno, Estado::kExecutando);
   return true;
 }

@@ -165,7 +165,7 @@ class EnvioLote {
     const std::string resultado = execucao_.proxy.EnviarSincrono(xml_assinado_, parametros_.Envio);
     AvaliarEntrega();
     resultado_sincrono_ = execucao_.SemSegredos(resultado);
-    execucao_.ExibirXml(resultado_sincrono_);
+    execucao_.ExibirXml(resultado_sincrono_, "EnvioSincrono");
     if (resultado_sincrono_.empty()) execucao_.Relatar({kRespostaVazia});
     return !resultado_sincrono_.empty();
   }
@@ -243,7 +243,7 @@ class EnvioLote {
             : fmt::format("O lote foi enviado com o protocolo {}. Não o reenvie: consulte-o mais tarde.", protocolo_);
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
     resposta_ = execucao_.SemSegredos(execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote));
-    execucao_.ExibirXml(resposta_);
+    execucao_.ExibirXml(resposta_, "ConsultaLote");
     retorno_ = execucao_.conversor.RetornoLote(resposta_);
     vista_.Exibir(Aba::kCsv, execucao_.conversor.ParaCsv(retorno_));
 

@@ -101,7 +101,16 @@ void Execucao::Concluir(int etapa, const std::string& palavras) {
   vista.MarcarEtapa(etapa, Estado::kConcluida);
 }
 
-void Execucao::ExibirXml(const std::string& texto) {
+void Execucao::ExibirXml(const std::string& xml, std::string_view operacao) {
+  std::string texto = xml;
+  if (!operacao.empty()) {
+    try {
+      texto = conversor.ParaExibir(operacao, xml);
+    } catch (const std::exception&) {
+      // The answer's map is faulty, which its reading will tell. Only the screen gets this form.
+      texto = MascararSegredosConhecidos(xml);
+    }
+  }
   vista.Exibir(Aba::kXml, texto);
   try {
     vista.Exibir(Aba::kXmlFormatado, FormatarXml(ObterConteudoEscapadoPreservandoBr(texto)));

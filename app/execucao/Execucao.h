@@ -43,19 +43,21 @@ class Execucao {
   // The rest is for the runs.
 
   bool EmProducao() { return nfse.Ambiente() == akProducao; }
-  // Remembers the chosen certificate and hands it, with the PIN, to the component. From then on the run's secrets are
-  // masked wherever they are logged or shown.
+  // Remembers the chosen certificate and hands it, with the PIN, to the component. From then on the values of the run's
+  // secrets are masked in the municipality's messages that the converter reads (Base/Segredos.h).
   void Preparar();
   // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.
   void ReservarLinhas();
 
   // Marks the step and adds the words to the summary.
   void Concluir(int etapa, const std::string& palavras);
-  void ExibirXml(const std::string& texto);
-  // A batch or an answer without the provider's credentials. Only this form is shown, journaled or stored.
+  // Shows a batch, or the answer that `operacao` names (see TzunTavrin::ParaExibir).
+  void ExibirXml(const std::string& texto, std::string_view operacao = {});
+  // A batch or an answer with the provider's credential fields masked by their names. Only this form is shown,
+  // journaled or stored.
   std::string SemSegredos(std::string_view texto) const;
 
-  // Journals the texts, without secrets, and commits. What the database does not take goes to the error log.
+  // Journals the texts, without secret fields, and commits. What the database does not take goes to the error log.
   void Registrar(const std::vector<std::string>& textos);
   // Journals the text in a transaction of its own, which leaves the rows reserved. Throws when that fails.
   void Anunciar(const std::string& texto);

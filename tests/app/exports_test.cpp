@@ -287,7 +287,7 @@ TEST(Parameters, CredentialsThatAnAnswerRepeatsAreNeitherStoredNorLogged) {
   Application app({.provider = "ISSDIGITAL"});
   app.AddBatch(57, "", {{10, 1}, {11, 2}});
   app.SetParameter("PAR_CANCELA", "Senha=segredo1;FraseSecreta=segredo2");
-  constexpr char kEcho[] = "<Senha>segredo1</Senha><FraseSecreta>segredo2</FraseSecreta><Obs>frase segredo2</Obs>";
+  constexpr char kEcho[] = "<Senha>segredo1</Senha><FraseSecreta>segredo2</FraseSecreta>";
   app.Service().ReplyNext({fmt::format("<Nfse><InfNfse><Numero>7</Numero>{}</InfNfse></Nfse>", kEcho)});
   app.Service().ReplyNext({fmt::format("<Eco>{}</Eco>", kEcho)});
   app.RunAll({ConsultaNFSe("1"), ConsultaNFSe("2")});
@@ -298,9 +298,9 @@ TEST(Parameters, CredentialsThatAnAnswerRepeatsAreNeitherStoredNorLogged) {
   EXPECT_THAT(texts, AllOf(HasSubstr("não reconhecida"), Not(HasSubstr("segredo"))));
 }
 
-// The run knows its secrets' values: whatever the municipality says of them is masked where it is logged or shown,
-// while the request carries them as they are.
-TEST(Secrets, AValueThatTheMunicipalityQuotesIsMaskedWhereverItIsLoggedOrShown) {
+// The run knows its secrets' values: whatever the municipality says of them is masked where a person reads it, while
+// the request carries them as they are and the answer's log holds what the municipality said.
+TEST(Secrets, AValueThatTheMunicipalityQuotesIsMaskedWhereverItIsShown) {
   const struct {
     const char* example;
     const char* secret;
@@ -337,16 +337,15 @@ TEST(Secrets, AValueThatTheMunicipalityQuotesIsMaskedWhereverItIsLoggedOrShown) 
     app.Run(call);
 
     const std::string journal = platform::Join(app.Journal(), "\n") + app.ErrorLog();
-    std::string answers;
-    for (const std::string& log : app.Logs("resposta")) answers += platform::ReadText(log);
-    for (const std::string& text : {journal, answers, app.Messages()}) {
+    for (const std::string& text : {journal, app.Messages()}) {
       EXPECT_THAT(text, HasSubstr("Senha *** incorreta")) << app.Report();
     }
-    std::string texts = journal + app.Messages();
-    for (const std::string& log : app.Logs()) texts += platform::ReadText(log);
     for (const std::string& form : {std::string(secret), platform::xml::Escape(secret)}) {
-      EXPECT_THAT(texts, Not(HasSubstr(form)));
+      EXPECT_THAT(journal + app.Messages(), Not(HasSubstr(form)));
     }
+    std::string answers;
+    for (const std::string& log : app.Logs("resposta")) answers += platform::ReadText(log);
+    EXPECT_THAT(answers, HasSubstr(fmt::format("Senha {} incorreta", platform::xml::Escape(secret))));
     if (posted) {
       EXPECT_THAT(app.Service().Exchanges().at(0).message, HasSubstr(platform::xml::Escape(secret)));
     }

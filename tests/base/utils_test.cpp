@@ -211,11 +211,15 @@ TEST_F(Base, MasksSecretsByField) {
   EXPECT_EQ(MascararSegredos(inocente), inocente);
 }
 
-TEST_F(Base, MasksTheValuesOfTheRunsSecretsWhileTheRunLasts) {
+// Only a municipality's message is masked by value; a note, an answer or a log keeps the same letters or digits.
+TEST_F(Base, MasksTheValuesOfTheRunsSecretsInAMessageWhileTheRunLasts) {
   const std::string recusa = "E5 - Senha S3gr&do< incorreta";
+  const std::string nota = "<Numero>123456</Numero><Cnpj>11222333000181</Cnpj><Nome>abre-te-sesamo</Nome>";
   {
     SegredosConhecidos segredos;
-    for (const char* valor : {"S3gr&do<", " abre-te-sesamo\t", "123456", "12345"}) segredos.Conhecer(valor);
+    for (const char* valor : {"S3gr&do<", " abre-te-sesamo\t", "123456", "12345", "11222333000181"}) {
+      segredos.Conhecer(valor);
+    }
     {
       SegredosConhecidos outra_execucao;
       outra_execucao.Conhecer("S3gr&do<");
@@ -226,13 +230,15 @@ TEST_F(Base, MasksTheValuesOfTheRunsSecretsWhileTheRunLasts) {
               "<m>***</m>&lt;m&gt;***&lt;/m&gt;<m>***</m>"},
              {"frase \"abre-te-sesamo\".", "frase \"***\"."},
              // Another number that has the digits stays, and so does a value too short to be masked safely.
-             {"IM 123456, CNPJ 11123456000199, CEP 12345-678", "IM ***, CNPJ 11123456000199, CEP 12345-678"},
-             {"<Senha>outra</Senha>", "<Senha>***</Senha>"},
+             {"Senha 123456 recusada para 11123456000199, PIN 12345",
+              "Senha *** recusada para 11123456000199, PIN 12345"},
          }) {
-      EXPECT_EQ(MascararSegredos(texto), mascarado);
+      EXPECT_EQ(MascararSegredosConhecidos(texto), mascarado);
     }
+    EXPECT_EQ(MascararSegredos(nota), nota);
+    EXPECT_EQ(MascararSegredos("<Senha>outra</Senha>"), "<Senha>***</Senha>");
   }
-  EXPECT_EQ(MascararSegredos(recusa), recusa);
+  EXPECT_EQ(MascararSegredosConhecidos(recusa), recusa);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace test {
 namespace {
 
-constexpr int kFirstNote = 7001;
 constexpr int kFirstProtocol = 900001;
 
 Outcome Rejected(std::string code, std::string message) {
@@ -40,7 +39,7 @@ Outcome Ledger::Issue(platform::xml::Node batch, const RpsPaths& paths) {
   const std::string batch_number = TextAt(batch, "NumeroLote");
   Outcome outcome;
   for (const platform::xml::Node record : AllAt(batch, paths.record)) {
-    const std::string number = std::to_string(kFirstNote + notes_.size() + outcome.notes.size());
+    const std::string number = std::to_string(first_note_ + notes_.size() + outcome.notes.size());
     const Note& note = outcome.notes.emplace_back(Note{.number = number,
                                                        .verification_code = "VERI" + number,
                                                        .protocol = std::to_string(kFirstProtocol + batches_),

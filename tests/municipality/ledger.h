@@ -13,7 +13,8 @@ namespace test {
 // The company name that the municipality has on file for every provider.
 inline constexpr char kProviderName[] = "Prestadora Simulada de Serviços Ltda";
 
-// Notes are numbered from 7001, with the verification codes "VERI7001" and so on; protocols from 900001.
+// Notes are numbered from 7001 unless told otherwise, with the verification codes "VERI7001" and so on; protocols from
+// 900001.
 struct Note {
   std::string number;
   std::string verification_code;
@@ -52,6 +53,8 @@ class Ledger {
   // Every note for an empty number.
   Outcome ByNumber(const std::string& number) const;
   Outcome Cancel(const std::string& number, platform::xml::Node request);
+  // The number of the next note, when none has been issued yet.
+  void NumberFrom(int first) { first_note_ = first; }
 
   const std::vector<Note>& Notes() const { return notes_; }
   // The last batch accepted.
@@ -61,6 +64,7 @@ class Ledger {
   std::vector<Note> notes_;
   std::string last_batch_;
   int batches_ = 0;
+  int first_note_ = 7001;
 };
 
 }  // namespace test

@@ -309,6 +309,11 @@ void Municipality::SetDialect(Dialect dialect) {
   service_->options.dialect = std::move(dialect);
 }
 
+void Municipality::NumberNotesFrom(int first) {
+  const std::lock_guard lock(service_->mutex);
+  service_->ledger.NumberFrom(first);
+}
+
 void Municipality::SetInProcessing(bool on, std::string code) {
   const std::lock_guard lock(service_->mutex);
   service_->in_processing_code = on ? std::optional(std::move(code)) : std::nullopt;

@@ -62,6 +62,8 @@ class Municipality {
 
   // The books stay as they are.
   void SetDialect(Dialect dialect);
+  // The notes are numbered from `first` on, in place of 7001. Call it before any is issued.
+  void NumberNotesFrom(int first);
   // While on, a batch's situation is "2" and its consultation gives that code.
   void SetInProcessing(bool on, std::string code = "E4");
 

@@ -169,7 +169,26 @@ std::string MascararValor(std::string_view texto, std::string_view grafia) {
 std::string MascararSegredos(std::string_view texto, const std::vector<std::string>& outros_campos) {
   std::string resultado(texto);
   for (const std::string& campo : NomesDeCamposSecretos(outros_campos)) resultado = MascararCampo(resultado, campo);
+  return resultado;
+}
+
+std::string MascararSegredosConhecidos(std::string_view mensagem) {
+  std::string resultado(mensagem);
   for (const std::string& grafia : GrafiasAMascarar()) resultado = MascararValor(resultado, grafia);
+  return resultado;
+}
+
+std::string MascararSegredosConhecidosNasMensagens(std::string_view texto, const std::vector<std::string>& mensagens) {
+  std::string resultado(texto);
+  for (const std::string& mensagem : mensagens) {
+    if (MascararSegredosConhecidos(mensagem) == mensagem) continue;
+    std::vector<std::string> grafias;
+    std::ranges::copy(Grafias(mensagem), std::back_inserter(grafias));
+    std::ranges::stable_sort(grafias, std::greater{}, [](const std::string& grafia) { return grafia.size(); });
+    for (const std::string& grafia : grafias) {
+      resultado = platform::ReplaceAll(resultado, grafia, MascararSegredosConhecidos(grafia));
+    }
+  }
   return resultado;
 }
 

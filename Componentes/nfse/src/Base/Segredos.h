@@ -11,22 +11,29 @@ namespace nfse {
 // The text with "***" as the content of every element and attribute that is named like a password ("Senha",
 // "Password", "Token") or is one of `outros_campos`. Names match by local name, ignoring case, also in XML that
 // travels escaped. Prose that merely has senha="..." in it stays, since a logged note is read back and stored.
-//
-// "***" then also stands for each value that a living SegredosConhecidos holds, wherever it is, prose included.
 std::string MascararSegredos(std::string_view texto, const std::vector<std::string>& outros_campos = {});
 
 // The names of the fields that MascararSegredos masks: those named like a password, and `outros_campos`.
 std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& outros_campos = {});
 
+// A municipality's own message text (an error, an alert, a fault, the title of its page) with "***" for each value
+// that a living SegredosConhecidos holds. Only such a text, on its way to a person, is given to this: a note, an
+// answer, a log and the library's own words never are, since the same letters or digits may be a CNPJ, a number, an
+// amount or a name.
+std::string MascararSegredosConhecidos(std::string_view mensagem);
+
+// A text shown to a person, such as an answer, in which MascararSegredosConhecidos masks each of the municipality's
+// `mensagens` where it stands: as it is, and as XML writes it when escaped once or twice. The rest stays as it is.
+std::string MascararSegredosConhecidosNasMensagens(std::string_view texto, const std::vector<std::string>& mensagens);
+
 // A value with fewer characters than this, blanks around it aside, is not masked. A secret so short would be masked
-// in what merely has the same letters or digits: a year, a series, a service code, the digits of a number or an
-// amount. Read back from a log or an answer, such a text is a note that is stored and printed.
+// in what merely has the same letters or digits in a message: a code, a series, a year, the digits of an amount.
 inline constexpr size_t kMenorSegredoMascarado = 6;
 
 // The values of the secrets that a run knows: the certificate's password, the PIN, the credentials among its Extras.
-// While this lives, MascararSegredos masks each in every thread: as it is, and as XML writes it when escaped once or
-// twice, with named or numbered entities. Where a letter or a digit goes on from a value's first or last letter or
-// digit, that is another word or number, which stays.
+// While this lives, MascararSegredosConhecidos masks each in every thread: as it is, and as XML writes it when escaped
+// once or twice, with named or numbered entities. Where a letter or a digit goes on from a value's first or last letter
+// or digit, that is another word or number, which stays.
 class SegredosConhecidos {
  public:
   SegredosConhecidos() = default;

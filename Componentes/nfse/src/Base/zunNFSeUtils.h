@@ -92,7 +92,7 @@ std::optional<std::string> LerValorXPath(std::string_view xml, std::string_view 
 std::string LerConteudoTag(std::string_view tag, std::string_view texto);
 
 // For an answer that is a web page, such as a notice of maintenance: "O servidor respondeu com uma página HTML", with
-// the page's title. Empty for any other text.
+// the page's title, in which the run's secrets are masked. Empty for any other text.
 std::string DescreverPaginaHtml(std::string_view texto);
 
 // ---- Text and numbers

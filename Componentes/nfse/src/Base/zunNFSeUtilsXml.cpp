@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Base/Segredos.h"
 #include "Base/zunNFSeUtils.h"
 #include "Base/zunNFSeXmlUtils.h"
 #include "platform/text/text.h"
@@ -295,7 +296,7 @@ std::optional<std::string> LerValorXPath(std::string_view xml, std::string_view 
 std::string DescreverPaginaHtml(std::string_view texto) {
   const std::string inicio = platform::Trim(platform::ToLower(platform::Left(texto, 200)));
   if (!inicio.starts_with("<html") && !Contains(inicio, "<!doctype html")) return {};
-  const std::string titulo = platform::Trim(LerConteudoTag("title", texto));
+  const std::string titulo = MascararSegredosConhecidos(platform::Trim(LerConteudoTag("title", texto)));
   return "O servidor respondeu com uma página HTML" + (titulo.empty() ? "." : ": " + titulo);
 }
 

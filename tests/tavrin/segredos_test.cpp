@@ -1,0 +1,73 @@
+// An answer shown to a person has the run's secrets masked in the municipality's messages, and only there.
+
+#include <gmock/gmock.h>
+
+#include "Base/Segredos.h"
+#include "Componente/zunNFSe.h"
+#include "tavrin/zunTavrin.h"
+#include "tests/host/host.h"
+
+namespace nfse {
+namespace {
+
+using platform::xml::Escape;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr char kCnpj[] = "11222333000181";
+
+std::string Erro(const std::string& mensagem) {
+  return "<ListaMensagemRetorno><MensagemRetorno><Codigo>E5</Codigo><Mensagem>" + Escape(mensagem) +
+         "</Mensagem></MensagemRetorno></ListaMensagemRetorno>";
+}
+
+std::string Soap(const std::string& corpo) {
+  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>" + corpo +
+         "</s:Body></s:Envelope>";
+}
+
+TEST(Segredos, AnAnswerIsShownWithTheSecretsMaskedInTheMunicipalitysMessagesAlone) {
+  test::Host host({.provider = "ABRASF22", .dialect = test::Abrasf2()});
+  TzunNFSe nfse;
+  nfse.LoadConfig("");
+  TzunTavrin conversor(nfse);
+  SegredosConhecidos segredos;
+  for (const char* segredo : {"S3gr&do<", "abre-te-sesamo", kCnpj}) segredos.Conhecer(segredo);
+
+  const std::string nota = std::string("<CompNfse><Nfse><InfNfse><Numero>7</Numero><Prestador><Cnpj>") + kCnpj +
+                           "</Cnpj></Prestador></InfNfse></Nfse></CompNfse>";
+  const std::string alerta = std::string("<ListaMensagemAlertaRetorno><MensagemRetorno><Mensagem>CNPJ ") + kCnpj +
+                             " com pendências</Mensagem></MensagemRetorno></ListaMensagemAlertaRetorno>";
+  const struct {
+    const char* operacao;
+    std::string resposta;
+    std::string mascarada;  // What stands in its place.
+    std::string_view segredo;
+  } casos[] = {
+      {"Cancelamento", Erro("Senha abre-te-sesamo incorreta"), "Senha *** incorreta", "abre-te-sesamo"},
+      {"ConsultaRps", Soap("<R><saida>" + Escape(Erro("Senha S3gr&do< incorreta")) + "</saida></R>"),
+       "Senha *** incorreta", "S3gr&amp;amp;do"},
+      {"ConsultaLote",
+       Soap("<s:Fault><faultcode>s:Client</faultcode><faultstring>Senha abre-te-sesamo vencida"
+            "</faultstring></s:Fault>"),
+       "Senha *** vencida", "abre-te-sesamo"},
+      {"Cancelamento", "<Aviso><Texto>Use abre-te-sesamo</Texto></Aviso>", "Use ***", "abre-te-sesamo"},
+      {"ConsultaLote", "<html><head><title>Senha abre-te-sesamo bloqueada</title></head><body/></html>",
+       "Senha *** bloqueada", "abre-te-sesamo"},
+  };
+  for (const auto& [operacao, resposta, mascarada, segredo] : casos) {
+    SCOPED_TRACE(resposta);
+    EXPECT_THAT(conversor.ParaExibir(operacao, resposta), AllOf(HasSubstr(mascarada), Not(HasSubstr(segredo))));
+  }
+
+  // The note beside an alert that quotes the same digits is shown as it came.
+  const std::string lote =
+      "<ConsultarLoteRpsResposta><ListaNfse>" + nota + "</ListaNfse>" + alerta + "</ConsultarLoteRpsResposta>";
+  EXPECT_EQ(conversor.ParaExibir("ConsultaLote", lote),
+            platform::ReplaceAll(lote, "CNPJ " + std::string(kCnpj), "CNPJ ***"));
+  EXPECT_EQ(conversor.ParaExibir("ConsultaLote", nota), nota);
+}
+
+}  // namespace
+}  // namespace nfse
