@@ -30,6 +30,7 @@ void Execucao::CarregarConfiguracao() {
 }
 
 Parametros Execucao::CarregarParametros() {
+  banco.ConferirColunasGravadas();
   numero_lote = banco.LerNumeroLote(pedido.IdRps);
   return Parametros::Ler(banco);
 }
