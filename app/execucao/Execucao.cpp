@@ -17,6 +17,15 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
     arquivo_resposta = resposta ? arquivo : "";
     if (!resposta && antes_de_enviar) antes_de_enviar(arquivo);
   };
+  // Journaled apart, as it comes: the run's own transaction holds rows that only its end may commit.
+  nfse.OnAviso = [this](const std::string& aviso) {
+    try {
+      banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(aviso));
+    } catch (const platform::db::Error& falha) {
+      EzunNFSeException::Registrar(fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what()));
+      EzunNFSeException::Registrar(SemSegredos(aviso));
+    }
+  };
 }
 
 void Execucao::CarregarConfiguracao() {

@@ -12,7 +12,9 @@ namespace {
 
 using platform::ReplaceAll;
 using testing::AllOf;
+using testing::AnyOf;
 using testing::Contains;
+using testing::Each;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -119,6 +121,62 @@ TEST(Installation, APortalsPageIsNoInvoice) {
     EXPECT_THAT(office.Pdfs(57), IsEmpty());
   }
 }
+
+constexpr char kInClear[] = "não usa https";
+
+// The rows of the journal that warn of a request without TLS, after they have checked that each names the address.
+size_t WarningsInClear(Application& app) {
+  const std::vector<std::string> journal = app.Journal(true);
+  const auto warnings =
+      std::ranges::count_if(journal, [](const std::string& row) { return row.find(kInClear) != std::string::npos; });
+  EXPECT_THAT(journal, Each(AnyOf(Not(HasSubstr(kInClear)), HasSubstr(app.Service().Url() + "/nfse"))));
+  return static_cast<size_t>(warnings);
+}
+
+HostOptions OptionsOf(const Journey& journey, bool plain_http) {
+  HostOptions options = HostOptionsOf(journey);
+  options.plain_http = plain_http;
+  return options;
+}
+
+// The provider's example batch, as rows 10 and 11, with its Extras.
+class JourneyHost : public Application {
+ public:
+  JourneyHost(const Journey& journey, bool plain_http) : Application(OptionsOf(journey, plain_http)) {
+    ApplySettings(journey, *this);
+    for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) SetParameter(name, journey.extras);
+    AddBatch(57, platform::ReadBytes(ExampleOf(journey)), {{10, 1}, {11, 2}});
+  }
+};
+
+// An http:// address is kept, since some services still serve plain HTTP, but every request to it is journaled.
+TEST(Installation, ALoginSentWithoutTlsIsJournaledWithTheAddressOnEveryRequest) {
+  const Journey& fiorilli = JourneyNamed("Fiorilli");
+  JourneyHost app(fiorilli, true);
+  EXPECT_THAT(
+      app.RunAll({ProcessarLote(10), ProcessarLote(10, {.first = false}), ConsultaNFSe("1"), CancelarNota(10, "7001")}),
+      Each(true))
+      << app.Report();
+  EXPECT_EQ(WarningsInClear(app), app.Service().Exchanges().size());
+  EXPECT_FALSE(app.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+
+  JourneyHost secure(fiorilli, false);
+  EXPECT_TRUE(secure.Run(ProcessarLote(10))) << secure.Report();
+  EXPECT_EQ(WarningsInClear(secure), 0);
+}
+
+// Every provider's requests pass by the same check.
+class InClear : public testing::TestWithParam<Journey> {};
+
+TEST_P(InClear, EachRequestIsJournaled) {
+  JourneyHost app(GetParam(), true);
+  app.Run(ProcessarLote(10, {.synchronous = GetParam().synchronous}));
+  EXPECT_THAT(app.Service().Exchanges(), Not(IsEmpty())) << app.Report();
+  EXPECT_EQ(WarningsInClear(app), app.Service().Exchanges().size()) << app.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, InClear, testing::ValuesIn(Journeys()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace test
