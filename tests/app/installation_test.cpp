@@ -29,7 +29,7 @@ TEST(Installation, AnEnvironmentThatIsNeitherOneNorTwoSendsNothing) {
     for (const Call& call : {ProcessarLote(10), CancelarNota(10, "7001"), ConsultaNFSe("1")}) {
       // The cancellation and the consultation give true when they fail.
       EXPECT_EQ(office.Run(call), call != ProcessarLote(10)) << call.front();
-      EXPECT_THAT(office.Messages(), HasSubstr(fmt::format("Ambiente=\"{}\"", value))) << call.front();
+      EXPECT_THAT(office.Messages(), HasSubstr(fmt::format("O valor \"{}\" de Ambiente", value))) << call.front();
     }
     EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
     EXPECT_THAT(office.Pdfs(57), IsEmpty());

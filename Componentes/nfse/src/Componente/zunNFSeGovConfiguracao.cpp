@@ -77,8 +77,8 @@ TAmbienteKind LerAmbiente(const platform::IniFile& ini, std::string_view secao) 
   if (valor == "1") return akProducao;
   if (valor == "2") return akHomologacao;
   throw EzunConfigINIException(
-      "Ambiente=\"{}\", na seção [{}] de nfseConfig.ini, não é um ambiente: use 1 para produção ou 2 para "
-      "homologação. Nada foi enviado.",
+      "O valor \"{}\" de Ambiente, na seção [{}] de nfseConfig.ini, não é um ambiente: use 1 para produção ou 2 "
+      "para homologação. Nada foi enviado.",
       *escrito, secao);
 }
 
