@@ -165,12 +165,14 @@ TEST(Installation, ALoginSentWithoutTlsIsJournaledWithTheAddressOnEveryRequest) 
   EXPECT_EQ(WarningsInClear(secure), 0);
 }
 
-// Every provider's requests pass by the same check.
+// Every request of every provider passes by the same check, whatever the municipality then makes of it.
 class InClear : public testing::TestWithParam<Journey> {};
 
 TEST_P(InClear, EachRequestIsJournaled) {
   JourneyHost app(GetParam(), true);
-  app.Run(ProcessarLote(10, {.synchronous = GetParam().synchronous}));
+  const bool synchronous = GetParam().synchronous;
+  app.RunAll({ProcessarLote(10, {.synchronous = synchronous}), ProcessarLote(10, {.first = false}), ConsultaNFSe("1"),
+              CancelarNota(10, "7001")});
   EXPECT_THAT(app.Service().Exchanges(), Not(IsEmpty())) << app.Report();
   EXPECT_EQ(WarningsInClear(app), app.Service().Exchanges().size()) << app.Report();
 }
