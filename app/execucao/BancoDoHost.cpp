@@ -26,6 +26,56 @@ db::Value OuNulo(const std::optional<platform::DateTime>& data) { return data ? 
 db::Value OuNulo(const std::string& texto) { return texto.empty() ? db::Null() : db::Value(texto); }
 db::Value UmOuZero(bool valor) { return int64_t{valor}; }
 
+// What a column of NFSE_RPS must be to take every value that the library writes to it.
+enum class Tipo { kInteiro, kData, kTexto, kBlob };
+
+struct ColunaGravada {
+  std::string_view nome;
+  Tipo tipo;
+  // Of a VARCHAR or CHAR: the longest value that a service may give, by the published schemas.
+  int64_t tamanho = 0;
+};
+
+constexpr ColunaGravada kColunasGravadas[] = {{"RET_PROTOCOLO_ASSINCRONO", Tipo::kTexto, 100},
+                                              {"RET_FASE1_XML_GERADO", Tipo::kInteiro},
+                                              {"RET_FASE2_XML_ASSINADO", Tipo::kInteiro},
+                                              {"RET_FASE3_XML_ENVIADO", Tipo::kInteiro},
+                                              {"RET_FASE4_RETORNO_NFSE", Tipo::kInteiro},
+                                              {"RET_NFSE_NUMERO", Tipo::kTexto, 15},
+                                              {"RET_NFSE_CODIGO_VERI", Tipo::kTexto, 50},
+                                              {"RET_NFSE_DATA_EMISSAO", Tipo::kData},
+                                              {"RET_NFSE_XML", Tipo::kBlob},
+                                              {"RET_NFSE_DATA_CANCELAMENTO", Tipo::kData},
+                                              {"RET_NFSE_CHAVE_CANCELAMENTO", Tipo::kTexto, 255}};
+
+// Firebird's codes of the column types, in RDB$FIELDS.
+constexpr int64_t kSmallint = 7, kInteger = 8, kBigint = 16, kDate = 12, kTimestamp = 35, kTimestampTz = 29, kChar = 14,
+                  kVarchar = 37, kBlob = 261;
+
+// Empty when the column takes what the library writes.
+std::string Inadequacao(const ColunaGravada& coluna, const db::Row* tipo) {
+  if (!tipo) return fmt::format("{} não existe", coluna.nome);
+  const int64_t codigo = tipo->Int("TIPO");
+  const int64_t tamanho = tipo->Int("TAMANHO");
+  const bool texto = codigo == kChar || codigo == kVarchar;
+  switch (coluna.tipo) {
+    case Tipo::kInteiro:
+      if (codigo == kSmallint || codigo == kInteger || codigo == kBigint) return "";
+      return fmt::format("{} deve ser SMALLINT", coluna.nome);
+    case Tipo::kData:
+      if (codigo == kDate || codigo == kTimestamp || codigo == kTimestampTz) return "";
+      return fmt::format("{} deve ser DATE", coluna.nome);
+    case Tipo::kBlob:
+      if (codigo == kBlob) return "";
+      return fmt::format("{} deve ser BLOB SUB_TYPE TEXT", coluna.nome);
+    case Tipo::kTexto:
+      if (codigo == kBlob || (texto && tamanho >= coluna.tamanho)) return "";
+      if (texto) return fmt::format("{} tem {} caracteres e precisa de {}", coluna.nome, tamanho, coluna.tamanho);
+      return fmt::format("{} deve ser VARCHAR({}) ou BLOB SUB_TYPE TEXT", coluna.nome, coluna.tamanho);
+  }
+  return "";
+}
+
 }  // namespace
 
 void BancoDoHost::ConectarBanco(Dialogos& dialogos) {
@@ -48,6 +98,28 @@ void BancoDoHost::ConectarBanco(Dialogos& dialogos) {
   }
   // A misspelt name must show now, not once the notes are issued.
   if (ConheceNumeroRps()) Conexao().Query(fmt::format("SELECT FIRST 0 {} FROM NFSE_RPS", coluna_numero_rps_));
+}
+
+void BancoDoHost::ConferirColunasGravadas() {
+  constexpr std::string_view kSql = R"(
+      SELECT TRIM(C.RDB$FIELD_NAME) AS NOME, T.RDB$FIELD_TYPE AS TIPO,
+             COALESCE(T.RDB$CHARACTER_LENGTH, T.RDB$FIELD_LENGTH) AS TAMANHO
+      FROM RDB$RELATION_FIELDS C JOIN RDB$FIELDS T ON T.RDB$FIELD_NAME = C.RDB$FIELD_SOURCE
+      WHERE C.RDB$RELATION_NAME = 'NFSE_RPS')";
+  const std::vector<db::Row> tipos = Conexao().Query(kSql);
+  std::vector<std::string> faltas;
+  for (const ColunaGravada& coluna : kColunasGravadas) {
+    const auto tipo =
+        std::ranges::find_if(tipos, [&](const db::Row& linha) { return linha.Text("NOME") == coluna.nome; });
+    if (std::string falta = Inadequacao(coluna, tipo == tipos.end() ? nullptr : &*tipo); !falta.empty()) {
+      faltas.push_back(std::move(falta));
+    }
+  }
+  if (faltas.empty()) return;
+  throw db::Error(fmt::format(
+      "Nada foi enviado: a tabela NFSE_RPS não pode guardar o que a prefeitura devolve ({}). Corrija-a como em "
+      "examples/host.sql.",
+      platform::Join(faltas, "; ")));
 }
 
 void BancoDoHost::Rollback() {

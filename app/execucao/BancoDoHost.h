@@ -74,6 +74,9 @@ class BancoDoHost {
   // Opens the database of connection.ini; a failure is also shown to the user. When the file names none, nothing is
   // opened and the first statement fails.
   void ConectarBanco(Dialogos& dialogos);
+  // Throws, naming each one, unless every column of NFSE_RPS that the library writes exists and takes the longest
+  // value that it may write there.
+  void ConferirColunasGravadas();
   // Rolls back what was not committed.
   void DesconectarBanco() { conexao_.reset(); }
   void Commit() { Conexao().Commit(); }

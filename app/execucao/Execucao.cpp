@@ -19,6 +19,15 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
     arquivo_resposta = resposta ? arquivo : "";
     if (!resposta && antes_de_enviar) antes_de_enviar(arquivo);
   };
+  // Journaled apart, as it comes: the run's own transaction holds rows that only its end may commit.
+  nfse.OnAviso = [this](const std::string& aviso) {
+    try {
+      banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(aviso));
+    } catch (const platform::db::Error& falha) {
+      EzunNFSeException::Registrar(fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what()));
+      EzunNFSeException::Registrar(SemSegredos(aviso));
+    }
+  };
 }
 
 void Dialogos::Recusar(const std::string& titulo, const std::string& texto) {
@@ -42,6 +51,7 @@ void Execucao::CarregarConfiguracao() {
 }
 
 Parametros Execucao::CarregarParametros() {
+  banco.ConferirColunasGravadas();
   const std::optional<int64_t> lote = banco.LerNumeroLote(pedido.IdRps);
   numero_lote = lote.value_or(0);
   linha_tem_lote = lote.has_value();

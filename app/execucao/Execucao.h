@@ -33,7 +33,7 @@ class Execucao {
 
   // Loads nfseConfig.ini. Throws when that fails or names no environment.
   void CarregarConfiguracao();
-  // Reads the batch number and the stored parameters.
+  // Checks the columns that the run writes, then reads the batch number and the stored parameters.
   Parametros CarregarParametros();
 
   // Runs the request's mode, once. Returns whether a send stored its notes and produced all their PDFs. A send journals

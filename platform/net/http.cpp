@@ -54,6 +54,26 @@ std::string PercentEncoded(std::string_view url) {
   return encoded;
 }
 
+// What a page shows, in one line and without its markup; a short part of it.
+std::string Gist(std::string_view body, std::string_view content_type) {
+  constexpr size_t kMaxGist = 300;
+  const std::string text = Decode(body, CharsetOf(content_type));
+  std::string gist;
+  bool in_tag = false;
+  for (const char c : text) {
+    if (c == '<' || c == '>') {
+      in_tag = c == '<';
+      if (!gist.empty() && gist.back() != ' ') gist += ' ';
+    } else if (!in_tag) {
+      const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+      if (!blank || (!gist.empty() && gist.back() != ' ')) gist += blank ? ' ' : c;
+    }
+  }
+  gist = Trim(gist);
+  const std::string cut = Left(gist, kMaxGist);
+  return cut.size() < gist.size() ? cut + "…" : gist;
+}
+
 }  // namespace
 
 void Response::CheckStatus() const {
@@ -111,6 +131,11 @@ void Download(const DownloadRequest& request, const Connection& connection) {
   transfer.Run([&](std::string_view bytes) { Append(transfer, body, bytes); }, report);
   Response{Status(transfer)}.CheckStatus();
   report();
+  if (!body.starts_with(request.expected_start)) {
+    const char* content_type = transfer.Get<char*>(CURLINFO_CONTENT_TYPE);
+    const std::string gist = Gist(body, content_type ? content_type : "");
+    throw Error(fmt::format("O servidor não enviou o arquivo esperado{}", gist.empty() ? "." : ", mas: " + gist));
+  }
   ReplaceFile(request.path, body);
 }
 

@@ -235,7 +235,7 @@ TEST(ProcessarLote, WhatIsMissingGivesItsMessageAndNothingIsSent) {
       {remove("Certificados"), "Erro ao listar as opções de certificados."},
       {config("NomeCertificado", "outro"), "Você não selecionou um certificado digital."},
       {config("SenhaCertificado", "errada"), "senha"},
-      {config("Ambiente", "3"), "tipo de ambitente de envio"},
+      {config("Ambiente", "3"), "O valor \"3\" de Ambiente"},
       {config("DiretorioLog", "host/Log"), "Diretório de log"},
       {remove("NFSe"), "Lote57.tx2"},
       {remove("Scripts"), "Retorno.ini"},

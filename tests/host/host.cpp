@@ -49,7 +49,8 @@ Host::Host(const HostOptions& options)
     : city_(CityOf(options)),
       municipality_({.dialect = options.dialect,
                      .schema_folder = ReferencePath("").value_or(""),
-                     .answer_folder = SourcePath("tests/answers")}) {
+                     .answer_folder = SourcePath("tests/answers"),
+                     .plain_http = options.plain_http}) {
   LayOut(Path(), {options.provider, city_, "Impressao", "Autoridades"});
   PointHostAt(municipality_.Url(), Path(), city_, options.provider);
 }

@@ -19,6 +19,8 @@ struct HostOptions {
   std::string city;
   // Its schemas are sought in NFSE_REFERENCE_DIR, and its answer files in tests/answers/.
   Dialect dialect = Abrasf1();
+  // The municipality serves plain HTTP, and the servers files name http:// addresses.
+  bool plain_http = false;
 };
 
 // The files of this provider and municipality and the common ones are copies, which a test may change. The other

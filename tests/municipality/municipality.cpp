@@ -118,7 +118,7 @@ class Municipality::Service {
     if (request.method == "GET") return Download(request.path);
     Exchange& exchange = exchanges.emplace_back(
         Exchange{.http = request, .action = platform::ReplaceAll(request.Header("SOAPAction"), "\"", "")});
-    if (options.dialect.demands_certificate && !request.has_certificate) {
+    if (options.dialect.demands_certificate && !options.plain_http && !request.has_certificate) {
       exchange.faults.emplace_back("The client showed no certificate");
       return {.body = "Certificate required", .status = 403, .content_type = "text/plain"};
     }
@@ -289,8 +289,9 @@ class Municipality::Service {
 };
 
 Municipality::Municipality(Options options)
-    : service_(std::make_unique<Service>(std::move(options))),
-      server_(Authority(), [this](const HttpRequest& request) { return service_->Serve(request); }) {
+    : service_(std::make_unique<Service>(options)),
+      server_(
+          Authority(), [this](const HttpRequest& request) { return service_->Serve(request); }, options.plain_http) {
   const std::lock_guard lock(service_->mutex);
   service_->url = server_.Url();
 }

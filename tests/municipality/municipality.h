@@ -46,6 +46,8 @@ class Municipality {
     std::string schema_folder;
     // Where the dialect's answer files are.
     std::string answer_folder;
+    // Serves plain HTTP in place of HTTPS, where no client can show a certificate.
+    bool plain_http = false;
   };
 
   // Gives the reply to one request. `serve` does what the municipality would have done and returns its reply.

@@ -43,7 +43,7 @@ HttpRequest Read(const httplib::Request& in) {
                       .headers = {in.headers.begin(), in.headers.end()},
                       .body = in.body,
                       .fields = {in.params.begin(), in.params.end()},
-                      .has_certificate = SSL_get0_peer_certificate(in.ssl) != nullptr};
+                      .has_certificate = in.ssl && SSL_get0_peer_certificate(in.ssl) != nullptr};
   for (const auto& [name, part] : in.files) request.fields[name] = part.content;
   return request;
 }
@@ -56,17 +56,20 @@ std::string HttpRequest::Header(const std::string& name) const {
 }
 
 struct Server::Listener {
-  explicit Listener(const Pki& pki) : server([&](SSL_CTX& context) { return Configure(context, pki); }) {}
+  Listener(const Pki& pki, bool plain_http)
+      : server(plain_http
+                   ? std::make_unique<httplib::Server>()
+                   : std::make_unique<httplib::SSLServer>([&](SSL_CTX& context) { return Configure(context, pki); })) {}
 
   void Write(const Reply& reply, const httplib::Request& in, httplib::Response& out) {
     std::unique_lock lock(mutex);
     stop_signal.wait_for(lock, reply.stall, [&] { return stopping; });
-    if (reply.drop) shutdown(SSL_get_fd(in.ssl), SHUT_RDWR);
+    if (reply.drop && in.ssl) shutdown(SSL_get_fd(in.ssl), SHUT_RDWR);
     out.status = reply.status;
     out.set_content(reply.body, reply.content_type);
   }
 
-  httplib::SSLServer server;
+  std::unique_ptr<httplib::Server> server;
   std::string url;
   std::thread thread;
   std::mutex mutex;
@@ -74,9 +77,9 @@ struct Server::Listener {
   bool stopping = false;
 };
 
-Server::Server(const Pki& pki, std::function<Reply(const HttpRequest&)> handler)
-    : listener_(std::make_unique<Listener>(pki)) {
-  httplib::SSLServer& server = listener_->server;
+Server::Server(const Pki& pki, std::function<Reply(const HttpRequest&)> handler, bool plain_http)
+    : listener_(std::make_unique<Listener>(pki, plain_http)) {
+  httplib::Server& server = *listener_->server;
   if (!server.is_valid()) throw std::runtime_error("Cannot load the server's certificate, key or client authority");
   const auto serve = [this, handler = std::move(handler)](const httplib::Request& in, httplib::Response& out) {
     listener_->Write(handler(Read(in)), in, out);
@@ -88,7 +91,7 @@ Server::Server(const Pki& pki, std::function<Reply(const HttpRequest&)> handler)
 
   const int port = server.bind_to_any_port("127.0.0.1");
   if (port < 0) throw std::runtime_error("Cannot listen on the loopback interface");
-  listener_->url = fmt::format("https://127.0.0.1:{}", port);
+  listener_->url = fmt::format("{}://127.0.0.1:{}", plain_http ? "http" : "https", port);
   listener_->thread = std::thread([&server] { server.listen_after_bind(); });
   // stop() does nothing until the server runs.
   while (!server.is_running()) std::this_thread::yield();
@@ -100,7 +103,7 @@ Server::~Server() {
     listener_->stopping = true;
   }
   listener_->stop_signal.notify_all();
-  listener_->server.stop();
+  listener_->server->stop();
   listener_->thread.join();
 }
 

@@ -1,4 +1,4 @@
-// A loopback HTTPS server on a port that the system picks. It knows nothing of invoices.
+// A loopback HTTPS server on a port that the system picks, or a plain HTTP one. It knows nothing of invoices.
 //
 // It asks every client for a certificate, and ends the handshake with one whose certificate is of another authority
 // than its own.
@@ -40,10 +40,10 @@ struct Reply {
 class Server {
  public:
   // The handler runs on the server's threads, perhaps on several at once.
-  Server(const Pki& pki, std::function<Reply(const HttpRequest&)> handler);
+  Server(const Pki& pki, std::function<Reply(const HttpRequest&)> handler, bool plain_http = false);
   ~Server();
 
-  // "https://127.0.0.1:<port>", without a final slash.
+  // "https://127.0.0.1:<port>", or "http://", without a final slash.
   const std::string& Url() const;
 
  private:

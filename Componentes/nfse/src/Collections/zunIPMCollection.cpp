@@ -41,7 +41,8 @@ class TzunIPMItem : public Base {
   std::string MontarEnvelopeSoap(TzunCustomNFSe&, const std::string& corpo) override { return corpo; }
 
   std::string EnviarRequisicao(TzunCustomNFSe& nfse, const std::string& requisicao) override {
-    const std::string endereco = nfse.ObterUrlServico(this->OperationKind(), this->RetornaNomeServico());
+    const std::string endereco =
+        nfse.ObterUrlServico(this->OperationKind(), this->RetornaNomeServico(), /*sem_esquema_seguro=*/true);
     Pellox formulario;
     formulario.AdicionarCampo("login", LerCredencial(this->Param("Extras"), "Login"));
     formulario.AdicionarCampo("senha", LerCredencial(this->Param("Extras"), "Senha"));

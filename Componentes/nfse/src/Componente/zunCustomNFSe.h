@@ -77,8 +77,10 @@ class TzunCustomNFSe : public TzunNFSeGov {
 
   // The body inside "envelope_soap.xml".
   std::string MontarEnvelope(const std::string& corpo);
-  // Throws EzunNFSeAddressException.
-  std::string ObterUrlServico(Operacao operacao, std::string_view nome_servico);
+  // The address to which the request goes: every request asks for it. An address without a scheme takes https when
+  // `sem_esquema_seguro` or ConexaoSegura(), else http; one that goes without TLS is reported through OnAviso. Throws
+  // EzunNFSeAddressException.
+  std::string ObterUrlServico(Operacao operacao, std::string_view nome_servico, bool sem_esquema_seguro = false);
   // Posts the envelope once and returns the answer, a SOAP fault too. The two names serve Operacao::kPropria. Throws
   // EzunNFSeComunicationServerErrorException.
   std::string ChamarServico(Operacao operacao, const std::string& envelope, std::string_view nome_servico,

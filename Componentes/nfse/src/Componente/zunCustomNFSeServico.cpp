@@ -6,6 +6,7 @@
 #include "Componente/zunCollectionUtils.h"
 #include "Componente/zunCustomNFSe.h"
 #include "brunex/zunBrunex.h"
+#include "platform/net/http.h"
 
 namespace nfse {
 namespace {
@@ -32,13 +33,22 @@ std::string TzunCustomNFSe::MontarEnvelope(const std::string& corpo) {
   return PreencherTemplate("envelope_soap.xml", Fragmento(corpo));
 }
 
-std::string TzunCustomNFSe::ObterUrlServico(Operacao operacao, std::string_view nome_servico) {
+std::string TzunCustomNFSe::ObterUrlServico(Operacao operacao, std::string_view nome_servico, bool sem_esquema_seguro) {
   const platform::IniFile& servidores = ServidoresINI();
   const std::string_view chave = operacao == Operacao::kPropria ? nome_servico : ServicoDe(operacao).chave_do_endereco;
   if (chave.empty()) throw EzunNFSeAddressException("Nome do serviço não definido.");
   std::string endereco = servidores.ReadString(Cidade(), chave, servidores.ReadString(Cidade(), "NFSe"));
   if (endereco.empty()) {
     throw EzunNFSeAddressException("Servidor para NFSe não definido no arquivo: {}", servidores.Path());
+  }
+  // Some services still serve plain HTTP, so the address is kept as written; but the host must know.
+  const std::string destino =
+      platform::net::WithScheme(endereco, sem_esquema_seguro || ConexaoSegura() ? "https" : "http");
+  if (OnAviso && platform::EqualsIgnoreCase(destino.substr(0, 5), "http:")) {
+    OnAviso(
+        fmt::format("Atenção: o endereço {} ({}) não usa https; o pedido, com a senha ou o login que levar, segue sem "
+                    "criptografia.",
+                    destino, servidores.Path()));
   }
   return endereco;
 }

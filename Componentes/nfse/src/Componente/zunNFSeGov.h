@@ -138,6 +138,8 @@ class TzunNFSeGov {
   const std::string& UltimoArquivoLog() const { return ultimo_arquivo_log_; }
 
   TOnLogEvent OnLog;
+  // Called with a warning that the host should record, such as a request about to go to an address without TLS.
+  std::function<void(const std::string& aviso)> OnAviso;
 
   // The text of a template file, or of its "custom." variant. Throws EzunTemplateNotFoundException.
   virtual std::string CarregarTemplate(std::string_view arquivo);

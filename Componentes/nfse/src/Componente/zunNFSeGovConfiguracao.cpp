@@ -70,6 +70,18 @@ void AoCarregar(Corpo corpo) {
   }
 }
 
+// A production batch must never go to homologation because a value was mistyped: only an absent key takes the default.
+TAmbienteKind LerAmbiente(const platform::IniFile& ini, std::string_view secao) {
+  const std::optional<std::string> escrito = ini.Find(secao, "Ambiente");
+  const std::string valor = escrito ? platform::Trim(*escrito) : "2";
+  if (valor == "1") return akProducao;
+  if (valor == "2") return akHomologacao;
+  throw EzunConfigINIException(
+      "O valor \"{}\" de Ambiente, na seção [{}] de nfseConfig.ini, não é um ambiente: use 1 para produção ou 2 "
+      "para homologação. Nada foi enviado.",
+      *escrito, secao);
+}
+
 }  // namespace
 
 std::string TzunNFSeGov::CaminhoArquivoConfig() const {
@@ -133,7 +145,7 @@ void TzunNFSeGov::LerConfiguracoes() {
   cnpj_ = ler("CNPJ");
   arquivo_servidores_hom_ = ler("ArquivoServidoresHom");
   arquivo_servidores_prod_ = ler("ArquivoServidoresProd");
-  ambiente_ = static_cast<TAmbienteKind>(std::max(ini.ReadInt(secao_config_, "Ambiente", 2), 0) - 1);
+  ambiente_ = LerAmbiente(ini, secao_config_);
   SetDiretorioLog(ler("DiretorioLog", "\\Log"));
   validar_esquema_antes_envio_ = ini.ReadBool(secao_config_, "ValidarEsquema", false);
   SetDiretorioTemplates(ler("DiretorioTemplates", "\\Templates"));

@@ -1,0 +1,184 @@
+// A mistake in setting the library up is found before anything leaves for the municipality, or said where it costs
+// nothing.
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "tests/app/office.h"
+#include "tests/journey/rows/set_up.h"
+
+namespace test {
+namespace {
+
+using platform::ReplaceAll;
+using testing::AllOf;
+using testing::AnyOf;
+using testing::Contains;
+using testing::Each;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+// An environment that is written, but is neither 1 nor 2, sends nothing, wherever both servers files are filled.
+TEST(Installation, AnEnvironmentThatIsNeitherOneNorTwoSendsNothing) {
+  for (const char* value : {"1 ; produção", "Produção", "1.0", "", "0", "3"}) {
+    SCOPED_TRACE(value);
+    Office office;
+    office.SetConfig("Ambiente", value);
+    for (const Call& call : {ProcessarLote(10), CancelarNota(10, "7001"), ConsultaNFSe("1")}) {
+      // The cancellation and the consultation give true when they fail.
+      EXPECT_EQ(office.Run(call), call != ProcessarLote(10)) << call.front();
+      EXPECT_THAT(office.Messages(), HasSubstr(fmt::format("O valor \"{}\" de Ambiente", value))) << call.front();
+    }
+    EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+    EXPECT_THAT(office.Pdfs(57), IsEmpty());
+    EXPECT_EQ(office.Number(10), "");
+  }
+}
+
+TEST(Installation, AnEnvironmentLeftOutIsHomologationAndOneWithBlanksIsRead) {
+  Office left_out;
+  const std::string config = left_out.Path("nfseConfig.ini");
+  platform::ReplaceFile(config, ReplaceAll(platform::ReadText(config), "Ambiente=1", ""));
+  left_out.SendBatch();
+  EXPECT_THAT(left_out.Service().Exchanges(), Not(IsEmpty()));
+  EXPECT_EQ(left_out.Number(10), "");  // Nothing is stored in homologation.
+
+  Office blanks;
+  blanks.SetConfig("Ambiente", " 1 ");
+  ASSERT_TRUE(blanks.SendBatch()) << blanks.Report();
+  EXPECT_EQ(blanks.Number(10), "7001");
+}
+
+// A column that cannot take what the library writes is named before a request leaves, for every operation.
+TEST(Installation, AColumnThatCannotTakeWhatIsWrittenStopsEveryRequest) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"DROP RET_NFSE_CODIGO_VERI"}, "RET_NFSE_CODIGO_VERI não existe"},
+      {{"DROP RET_NFSE_XML"}, "RET_NFSE_XML não existe"},
+      {{"DROP RET_NFSE_DATA_EMISSAO"}, "RET_NFSE_DATA_EMISSAO não existe"},
+      {{"DROP RET_NFSE_DATA_CANCELAMENTO"}, "RET_NFSE_DATA_CANCELAMENTO não existe"},
+      {{"DROP RET_NFSE_CHAVE_CANCELAMENTO"}, "RET_NFSE_CHAVE_CANCELAMENTO não existe"},
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO VARCHAR(3)"}, "RET_NFSE_NUMERO tem 3 caracteres e precisa de 15"},
+      {{"DROP RET_NFSE_XML", "ADD RET_NFSE_XML VARCHAR(8000)"}, "RET_NFSE_XML deve ser BLOB"},
+      {{"DROP RET_FASE4_RETORNO_NFSE", "ADD RET_FASE4_RETORNO_NFSE DATE"}, "RET_FASE4_RETORNO_NFSE deve ser SMALLINT"},
+  };
+  for (const auto& [changes, fault] : cases) {
+    SCOPED_TRACE(fault);
+    Office office;
+    for (const std::string& change : changes) office.Sql("ALTER TABLE NFSE_RPS " + change);
+    for (const Call& call : {ProcessarLote(10), CancelarNota(10, "7001"), ConsultaNFSe("1")}) {
+      EXPECT_EQ(office.Run(call), call != ProcessarLote(10)) << call.front();
+      EXPECT_THAT(office.Messages(), AllOf(HasSubstr("Nada foi enviado"), HasSubstr(fault))) << call.front();
+    }
+    EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+  }
+}
+
+TEST(Installation, ColumnsOfOtherTypesThatTakeTheValuesAreAccepted) {
+  Office office;
+  for (const char* change : {"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO CHAR(15)", "DROP RET_NFSE_DATA_EMISSAO",
+                             "ADD RET_NFSE_DATA_EMISSAO TIMESTAMP", "DROP RET_NFSE_CHAVE_CANCELAMENTO",
+                             "ADD RET_NFSE_CHAVE_CANCELAMENTO VARCHAR(255)", "DROP RET_FASE1_XML_GERADO",
+                             "ADD RET_FASE1_XML_GERADO INTEGER"}) {
+    office.Sql(std::string("ALTER TABLE NFSE_RPS ") + change);
+  }
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_EQ(office.Number(10), "7001");
+  office.Run(CancelarNota(10, "7001"));
+  EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+}
+
+// A model whose notes give only the amounts from which the base and the net amount follow prints both.
+TEST(Installation, SaoPaulosPrintoutShowsTheBaseAndTheNetAmount) {
+  const Journey& journey = JourneyNamed("SaoPaulo");
+  Application app(HostOptionsOf(journey));
+  ApplySettings(journey, app);
+  app.AddBatch(57, platform::ReadBytes(ExampleOf(journey)), {{10, 1}, {11, 2}});
+  ASSERT_TRUE(app.Run(ProcessarLote(10, {.synchronous = journey.synchronous}))) << app.Report();
+  // 320,40 less 20,00 of deductions, and less 15,02 of ISS withheld.
+  EXPECT_THAT(app.PdfText(57, "7002"), AllOf(HasSubstr("300,40"), HasSubstr("305,38"))) << app.PdfText(57, "7002");
+  // 1.500,00 without deductions, less 9,75 of PIS and 45,00 of COFINS withheld; its ISS is not.
+  EXPECT_THAT(app.PdfText(57, "7001"), HasSubstr("1.445,25")) << app.PdfText(57, "7001");
+}
+
+// A portal's page in place of the note's PDF is a failure that says what the portal said, and leaves no file.
+TEST(Installation, APortalsPageIsNoInvoice) {
+  constexpr char kExpired[] = "Sessão expirada. Faça login novamente.";
+  const std::string page = fmt::format("<html><body>\n<p>{}</p>\n</body></html>", kExpired);
+  for (const auto& [marker, element] : {std::pair{"MarcadorSigiss", "LinkImpressao"}, {"MarcadorSimpliss", "link"}}) {
+    SCOPED_TRACE(marker);
+    Office office({.synchronous = true});
+    const std::string link = office.Service().Publish("/portal.example/nota", page, "text/html; charset=utf-8");
+    office.SetConfig(marker, "portal.example");
+    office.EditAnswers({{"</InfNfse>", fmt::format("<{0}>{1}</{0}></InfNfse>", element, link)}});
+    EXPECT_FALSE(office.SendBatch());
+    EXPECT_EQ(office.Number(10), "7001");
+    EXPECT_THAT(office.Journal(), Contains(AllOf(StartsWith("PDF da NFSe Nº 7001 não gerado"), HasSubstr(kExpired))));
+
+    EXPECT_FALSE(office.Run(ExportaPDF(10)));
+    EXPECT_THAT(office.ErrorLog(), AllOf(HasSubstr("PDF do RPS de ID 10 não gerado"), HasSubstr(kExpired)));
+    EXPECT_THAT(office.Pdfs(57), IsEmpty());
+  }
+}
+
+constexpr char kInClear[] = "não usa https";
+
+// The rows of the journal that warn of a request without TLS, after they have checked that each names the address.
+size_t WarningsInClear(Application& app) {
+  const std::vector<std::string> journal = app.Journal(true);
+  const auto warnings =
+      std::ranges::count_if(journal, [](const std::string& row) { return row.find(kInClear) != std::string::npos; });
+  EXPECT_THAT(journal, Each(AnyOf(Not(HasSubstr(kInClear)), HasSubstr(app.Service().Url() + "/nfse"))));
+  return static_cast<size_t>(warnings);
+}
+
+HostOptions OptionsOf(const Journey& journey, bool plain_http) {
+  HostOptions options = HostOptionsOf(journey);
+  options.plain_http = plain_http;
+  return options;
+}
+
+// The provider's example batch, as rows 10 and 11, with its Extras.
+class JourneyHost : public Application {
+ public:
+  JourneyHost(const Journey& journey, bool plain_http) : Application(OptionsOf(journey, plain_http)) {
+    ApplySettings(journey, *this);
+    for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) SetParameter(name, journey.extras);
+    AddBatch(57, platform::ReadBytes(ExampleOf(journey)), {{10, 1}, {11, 2}});
+  }
+};
+
+// An http:// address is kept, since some services still serve plain HTTP, but every request to it is journaled.
+TEST(Installation, ALoginSentWithoutTlsIsJournaledWithTheAddressOnEveryRequest) {
+  const Journey& fiorilli = JourneyNamed("Fiorilli");
+  JourneyHost app(fiorilli, true);
+  EXPECT_THAT(
+      app.RunAll({ProcessarLote(10), ProcessarLote(10, {.first = false}), ConsultaNFSe("1"), CancelarNota(10, "7001")}),
+      Each(true))
+      << app.Report();
+  EXPECT_EQ(WarningsInClear(app), app.Service().Exchanges().size());
+  EXPECT_FALSE(app.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+
+  JourneyHost secure(fiorilli, false);
+  EXPECT_TRUE(secure.Run(ProcessarLote(10))) << secure.Report();
+  EXPECT_EQ(WarningsInClear(secure), 0);
+}
+
+// Every request of every provider passes by the same check, whatever the municipality then makes of it.
+class InClear : public testing::TestWithParam<Journey> {};
+
+TEST_P(InClear, EachRequestIsJournaled) {
+  JourneyHost app(GetParam(), true);
+  const bool synchronous = GetParam().synchronous;
+  app.RunAll({ProcessarLote(10, {.synchronous = synchronous}), ProcessarLote(10, {.first = false}), ConsultaNFSe("1"),
+              CancelarNota(10, "7001")});
+  EXPECT_THAT(app.Service().Exchanges(), Not(IsEmpty())) << app.Report();
+  EXPECT_EQ(WarningsInClear(app), app.Service().Exchanges().size()) << app.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, InClear, testing::ValuesIn(Journeys()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace test
