@@ -180,7 +180,7 @@ const Mistake kMistakes[] = {
      "\"{host}Certificados/\" e nos cartões ou tokens do módulo"},
     {"NoSettingsSection", [](Office& office) { office.Write("nfseConfig.ini", "[OUTRA]\nAmbiente=1\n"); },
      "A seção [NFSE] de \"{host}nfseConfig.ini\" não nomeia nenhum em NomeCertificado."},
-    {"NoEnvironment", kConfig("Ambiente", "0"), "tipo de ambitente de envio"},
+    {"NoEnvironment", kConfig("Ambiente", "0"), "O valor \"0\" de Ambiente"},
     {"ADatabaseThatDoesNotOpen", [](Office& office) { office.SetConnection("DATABASENAME", "ausente.fdb"); },
      "ausente.fdb"},
     {"AnInteractiveSendWithoutADisplay", [](Office&) {}, "precisa de uma tela",
