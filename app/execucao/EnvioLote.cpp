@@ -194,12 +194,17 @@ class EnvioLote {
     ressalva_.clear();
     RelancarComo<EzunException>(
         [&] {
+          if (const std::string causa =
+                  execucao_.banco.TextoQueNaoCabe("NFSE_RPS", "RET_PROTOCOLO_ASSINCRONO", protocolo_);
+              !causa.empty()) {
+            throw EzunException(causa);
+          }
           if (!execucao_.banco.GravarProtocolo(execucao_.pedido.IdRps, protocolo_)) {
             throw EzunException("o RPS não existe em NFSE_RPS.");
           }
           execucao_.banco.Commit();
         },
-        fmt::format("Lote enviado com o protocolo {}, que não foi gravado. Não reenvie o lote: ", protocolo_));
+        fmt::format("Não reenvie o lote: foi enviado, mas seu protocolo não foi gravado. Protocolo {}: ", protocolo_));
   }
 
   bool RetornarNFSeSincrono() {
@@ -235,7 +240,7 @@ class EnvioLote {
     ressalva_ =
         protocolo_.empty()
             ? fmt::format("Não há protocolo gravado. {}", kTalvezRecebido)
-            : fmt::format("O lote foi enviado com o protocolo {}. Não o reenvie: consulte-o mais tarde.", protocolo_);
+            : fmt::format("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo {}.", protocolo_);
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
     resposta_ = execucao_.SemSegredos(execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote));
     execucao_.ExibirXml(resposta_);
