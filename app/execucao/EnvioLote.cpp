@@ -280,17 +280,20 @@ class EnvioLote {
 
     const size_t total = retorno_.TotalNotas();
     std::vector<std::string> falhas;
+    std::vector<std::string> sem_rps;
     for (size_t i = 0; i < total; ++i) {
       vista_.DetalharEtapa(kExportar, fmt::format("( Exportando {} de {} )", i + 1, total));
       const TRetornoNFSe& nota = retorno_.Nota(i);
       try {
         exportador.Exportar({execucao_.numero_lote, nota.NumeroNfse, nota.NumeroRps, nota.Xml},
                             do_fabricante ? gravador.XmlDoFabricante(nota, execucao_.pedido.IdRps) : nota.Xml);
+        if (exportador.SemRps()) sem_rps.push_back(PdfSemRps(nota.NumeroNfse));
       } catch (const std::exception& falha) {
         falhas.push_back(fmt::format("PDF da NFSe Nº {} não gerado: {}", nota.NumeroNfse, falha.what()));
       }
     }
     vista_.DetalharEtapa(kExportar, fmt::format("( Total Notas exportadas: {} )", total - falhas.size()));
+    execucao_.Relatar(sem_rps);
     execucao_.Relatar(falhas);
     return falhas.empty();
   }

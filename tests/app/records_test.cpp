@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/app/office.h"
 
@@ -162,6 +163,43 @@ TEST(Records, AValueThatItsColumnCannotHoldIsNeverStoredChanged) {
     // The journal lacks the character, and the error log has it.
     if (std::string(charset) == "WIN1252") {
       EXPECT_THAT(office.ErrorLog(), HasSubstr("Ω"));
+    }
+  }
+}
+
+// A municipality whose notes repeat neither the RPS, nor its PIS and COFINS, nor the customer: the printout takes them
+// from the RPS that was sent, which the request log holds and a pointer file names.
+TEST(Pdf, WhatAPrintoutWithoutItsRpsDoesNotKnowIsUnknownAndNotZero) {
+  for (const char* gone : {"", "XmlImpressao", "Log"}) {
+    SCOPED_TRACE(*gone ? gone : "nothing gone");
+    Office office;
+    office.EditAnswers({{"InfDeclaracaoPrestacaoServico", "Declaracao"},
+                        {"<ValorPis>9.75</ValorPis>", ""},
+                        {"<ValorCofins>45.00</ValorCofins>", ""},
+                        {"<Tomador>", "<Outro>"},
+                        {"</Tomador>", "</Outro>"}});
+    office.Service().SetInProcessing(true);
+    EXPECT_FALSE(office.SendBatch());
+    office.Service().SetInProcessing(false);
+    if (*gone) std::filesystem::remove_all(office.Path(gone));
+
+    const std::string warning = "PDF da NFSe Nº 7001 gerado sem o RPS que foi enviado";
+    for (const Call& call : {ProcessarLote(10, {.first = false}), ExportaPDF(10)}) {
+      SCOPED_TRACE(call.front());
+      office.Sql("DELETE FROM USUARIO_LOG");
+      ASSERT_TRUE(office.Run(call)) << office.Report();
+      const std::string printed = office.PdfText(57, "7001");
+      if (*gone) {
+        EXPECT_THAT(printed, AllOf(Not(HasSubstr("R$ 0,00")), Not(HasSubstr("não informado")),
+                                   HasSubstr("CPF/CNPJ: desconhecido"), HasSubstr("Impressa sem o RPS")));
+        EXPECT_THAT(office.Journal(), Contains(StartsWith(warning)));
+      } else {
+        EXPECT_THAT(printed, AllOf(HasSubstr("R$ 9,75"), HasSubstr("R$ 45,00"), HasSubstr("11.444.777/0001-61"),
+                                   HasSubstr("R$ 0,00"), Not(HasSubstr("desconhecido"))));
+        EXPECT_THAT(office.Journal(), Not(Contains(StartsWith(warning))));
+      }
+      // The amounts that the note gives print whatever is missing.
+      EXPECT_THAT(printed, AllOf(HasSubstr("R$ 1.500,00"), HasSubstr("R$ 75,00")));
     }
   }
 }
