@@ -3,10 +3,13 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
 
+#include "Base/zunNFSeException.h"
 #include "app/execucao/Textos.h"
 #include "app/execucao/Vista.h"
 #include "platform/files/ini_file.h"
+#include "platform/text/charset.h"
 
 namespace nfse {
 namespace {
@@ -14,7 +17,6 @@ namespace {
 namespace db = platform::db;
 
 constexpr int64_t kModuloNFSe = 13;
-constexpr size_t kTamanhoDoLog = 255;
 
 bool IdentificadorSimples(std::string_view nome) {
   const auto letra = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -76,6 +78,16 @@ std::string Inadequacao(const ColunaGravada& coluna, const db::Row* tipo) {
   return "";
 }
 
+// Of one character in UTF-8.
+uint32_t CodigoDoCaractere(std::string_view letra) {
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(letra[i])); };
+  if (letra.empty()) return 0;
+  const size_t seguintes = letra.size() - 1;
+  uint32_t codigo = byte(0) & (0x7Fu >> (seguintes == 0 ? 0 : seguintes + 1));
+  for (size_t i = 1; i < letra.size(); ++i) codigo = (codigo << 6) | (byte(i) & 0x3F);
+  return codigo;
+}
+
 }  // namespace
 
 void BancoDoHost::ConectarBanco(Dialogos& dialogos) {
@@ -90,6 +102,7 @@ void BancoDoHost::ConectarBanco(Dialogos& dialogos) {
   }
   coluna_numero_rps_ = coluna.empty() ? "" : '"' + platform::ToUpper(coluna) + '"';
 
+  colunas_.clear();
   try {
     conexao_.emplace(db::Login{banco, "SYSDBA", ini.ReadString("CONNECTION", "PASSWORD")});
   } catch (const db::Error&) {
@@ -271,14 +284,33 @@ void BancoDoHost::InserirLogUsuario(const LogUsuario& origem, const std::string&
   constexpr std::string_view kSql = R"(
       INSERT INTO USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG)
       VALUES (:USUARIOID, :MODULOID, :TABLEID, :FORMNAME, :TELA, :LOG))";
-  const std::string log = platform::Left(texto, kTamanhoDoLog);
-  if (platform::IsBlank(log)) return;
+  if (platform::IsBlank(texto)) return;
+  const std::string tela = origem.tela.substr(0, origem.tela.find(" - "));
+
+  // A host may give the columns other lengths than ours; a value cut to fit ends in an ellipsis. The error log takes a
+  // row that the journal does not hold as it is.
+  const auto& colunas = ColunasDeTexto("USUARIO_LOG");
+  bool cortado = !TextoQueNaoCabe("USUARIO_LOG", "LOG", texto).empty();
+  const auto caber = [&](const char* nome, const std::string& valor) {
+    const auto coluna = colunas.find(nome);
+    if (coluna == colunas.end() || !coluna->second.tamanho || platform::Length(valor) <= *coluna->second.tamanho) {
+      return valor;
+    }
+    cortado = true;
+    const size_t tamanho = *coluna->second.tamanho;
+    return tamanho == 0 ? std::string() : platform::Left(valor, tamanho - 1) + "…";
+  };
   const db::Parameters valores{{"USUARIOID", int64_t{origem.usuario}},
                                {"MODULOID", kModuloNFSe},
                                {"TABLEID", origem.registro > 0 ? db::Value(int64_t{origem.registro}) : db::Null()},
-                               {"FORMNAME", origem.formulario},
-                               {"TELA", origem.tela.substr(0, origem.tela.find(" - "))},
-                               {"LOG", log}};
+                               {"FORMNAME", caber("FORMNAME", origem.formulario)},
+                               {"TELA", caber("TELA", tela)},
+                               {"LOG", caber("LOG", texto)}};
+  if (cortado) {
+    EzunNFSeException::Registrar(
+        fmt::format("USUARIO_LOG não comporta a linha como ela é. FORMNAME: {}; TELA: {}; LOG: {}", origem.formulario,
+                    tela, texto));
+  }
   a_parte ? Conexao().ExecuteApart(kSql, valores) : Conexao().Execute(kSql, valores);
 }
 
@@ -310,6 +342,49 @@ std::optional<std::vector<db::Row>> BancoDoHost::ExecutarProcedure(std::string_v
     Rollback();
     return std::nullopt;
   }
+}
+
+const std::map<std::string, BancoDoHost::ColunaDeTexto, platform::LessIgnoreCase>& BancoDoHost::ColunasDeTexto(
+    const std::string& tabela) {
+  constexpr std::string_view kSql = R"(
+      SELECT R.RDB$FIELD_NAME AS NOME, F.RDB$FIELD_TYPE AS TIPO, F.RDB$CHARACTER_SET_ID AS CONJUNTO,
+        COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) AS TAMANHO
+      FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE
+      WHERE R.RDB$RELATION_NAME = :TABELA AND (F.RDB$FIELD_TYPE IN (14, 37) OR F.RDB$FIELD_SUB_TYPE = 1))";
+  constexpr int64_t kBlob = 261;
+  // NONE, ISO8859_1 and WIN1252.
+  constexpr std::array kConjuntosDeUmByte{int64_t{0}, int64_t{21}, int64_t{53}};
+  if (const auto lidas = colunas_.find(tabela); lidas != colunas_.end()) return lidas->second;
+  auto& colunas = colunas_[tabela];
+  try {
+    for (const db::Row& linha : Conexao().Query(kSql, {{"TABELA", platform::ToUpper(tabela)}})) {
+      const bool blob = linha.Int("TIPO") == kBlob;
+      colunas[platform::Trim(linha.Text("NOME"))] = {
+          .tamanho = blob ? std::nullopt : std::optional(static_cast<size_t>(linha.Int("TAMANHO"))),
+          .windows_1252 = std::ranges::count(kConjuntosDeUmByte, linha.Int("CONJUNTO")) > 0};
+    }
+  } catch (const db::Error&) {
+    // Without the description, each value goes as it is, and the database says what it refuses.
+    colunas_.erase(tabela);
+    static const std::map<std::string, ColunaDeTexto, platform::LessIgnoreCase> kNenhuma;
+    return kNenhuma;
+  }
+  return colunas;
+}
+
+std::string BancoDoHost::TextoQueNaoCabe(const std::string& tabela, const std::string& coluna,
+                                         const std::string& texto) {
+  const auto& colunas = ColunasDeTexto(tabela);
+  const auto achada = colunas.find(coluna);
+  if (achada == colunas.end() || !achada->second.windows_1252) return "";
+  for (size_t i = 0, total = platform::Length(texto); i < total; ++i) {
+    const std::string letra = platform::Substring(texto, i, 1);
+    if (platform::FromWindows1252(platform::ToWindows1252(letra)) == letra) continue;
+    // The journal may lack the character too, so its code names it.
+    return fmt::format("o conjunto de caracteres de {} não tem o caractere U+{:04X} de \"{}\"", coluna,
+                       CodigoDoCaractere(letra), texto);
+  }
+  return "";
 }
 
 }  // namespace nfse

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,7 +79,10 @@ class BancoDoHost {
   // value that it may write there.
   void ConferirColunasGravadas();
   // Rolls back what was not committed.
-  void DesconectarBanco() { conexao_.reset(); }
+  void DesconectarBanco() {
+    conexao_.reset();
+    colunas_.clear();
+  }
   void Commit() { Conexao().Commit(); }
   // Throws nothing: a transaction that cannot be rolled back has gone with its connection.
   void Rollback();
@@ -109,10 +113,15 @@ class BancoDoHost {
   [[nodiscard]] bool GravarCancelamento(int64_t id, const std::optional<platform::DateTime>& data,
                                         const std::string& chave);
 
-  // Journals the text's first 255 characters, unless they are blank.
+  // Journals the text, unless it is blank. Each value is cut to its column's length, and a row that loses a part of a
+  // value is written whole to the error log.
   void GravarLogUsuario(const LogUsuario& origem, const std::string& texto);
   // The same in a transaction of its own, committed at once: what the open transaction holds or locks stays so.
   void AnunciarLogUsuario(const LogUsuario& origem, const std::string& texto);
+
+  // Why the column cannot hold the text as it is: a character that its character set lacks. Empty when it can, or
+  // when the column is not known.
+  std::string TextoQueNaoCabe(const std::string& tabela, const std::string& coluna, const std::string& texto);
 
   // The stored parameters. Both commit; on a failure they roll back and give none, or false.
   std::optional<std::string> LerParametro(const std::string& nome);
@@ -126,8 +135,17 @@ class BancoDoHost {
   std::optional<std::vector<platform::db::Row>> ExecutarProcedure(std::string_view sql, const std::string& nome,
                                                                   const std::string& valor = "");
 
+  // A text column as the database describes it.
+  struct ColunaDeTexto {
+    std::optional<size_t> tamanho;  // In characters; none for a BLOB.
+    bool windows_1252 = false;      // Whether the library writes it in Windows-1252.
+  };
+  // The text columns of a table, read once for each connection.
+  const std::map<std::string, ColunaDeTexto, platform::LessIgnoreCase>& ColunasDeTexto(const std::string& tabela);
+
   std::optional<platform::db::Connection> conexao_;
   std::string coluna_numero_rps_;
+  std::map<std::string, std::map<std::string, ColunaDeTexto, platform::LessIgnoreCase>> colunas_;
 };
 
 }  // namespace nfse

@@ -100,11 +100,18 @@ std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
 }
 
 void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
+  // The cancellation counts more than its key, which is never stored changed.
+  const std::string causa = execucao.banco.TextoQueNaoCabe("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.Motivo);
   try {
-    if (!execucao.banco.GravarCancelamento(execucao.pedido.IdRps, LerData(retorno.DataCancelamento), retorno.Motivo)) {
+    if (!execucao.banco.GravarCancelamento(execucao.pedido.IdRps, LerData(retorno.DataCancelamento),
+                                           causa.empty() ? retorno.Motivo : "")) {
       throw EzunException("o RPS não existe em NFSE_RPS.");
     }
     execucao.banco.Commit();
+    if (!causa.empty()) {
+      execucao.Relatar(
+          {fmt::format("Cancelamento da NFSe Nº {} gravado sem a sua chave: {}.", execucao.pedido.NumeroNfse, causa)});
+    }
   } catch (const std::exception& falha) {
     execucao.Relatar({fmt::format("NFSe Nº {} cancelada na prefeitura, mas o cancelamento não foi gravado: {}",
                                   execucao.pedido.NumeroNfse, falha.what())});

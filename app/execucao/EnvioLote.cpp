@@ -199,12 +199,17 @@ class EnvioLote {
     ressalva_.clear();
     RelancarComo<EzunException>(
         [&] {
+          if (const std::string causa =
+                  execucao_.banco.TextoQueNaoCabe("NFSE_RPS", "RET_PROTOCOLO_ASSINCRONO", protocolo_);
+              !causa.empty()) {
+            throw EzunException(causa);
+          }
           if (!execucao_.banco.GravarProtocolo(execucao_.pedido.IdRps, protocolo_)) {
             throw EzunException("o RPS não existe em NFSE_RPS.");
           }
           execucao_.banco.Commit();
         },
-        fmt::format("Lote enviado com o protocolo {}, que não foi gravado. Não reenvie o lote: ", protocolo_));
+        fmt::format("Não reenvie o lote: foi enviado, mas seu protocolo não foi gravado. Protocolo {}: ", protocolo_));
   }
 
   bool RetornarNFSeSincrono() {
@@ -240,7 +245,7 @@ class EnvioLote {
     ressalva_ =
         protocolo_.empty()
             ? fmt::format("Não há protocolo gravado. {}", kTalvezRecebido)
-            : fmt::format("O lote foi enviado com o protocolo {}. Não o reenvie: consulte-o mais tarde.", protocolo_);
+            : fmt::format("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo {}.", protocolo_);
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
     resposta_ = execucao_.SemSegredos(execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote));
     execucao_.ExibirXml(resposta_, "ConsultaLote");
@@ -280,17 +285,20 @@ class EnvioLote {
 
     const size_t total = retorno_.TotalNotas();
     std::vector<std::string> falhas;
+    std::vector<std::string> sem_rps;
     for (size_t i = 0; i < total; ++i) {
       vista_.DetalharEtapa(kExportar, fmt::format("( Exportando {} de {} )", i + 1, total));
       const TRetornoNFSe& nota = retorno_.Nota(i);
       try {
         exportador.Exportar({execucao_.numero_lote, nota.NumeroNfse, nota.NumeroRps, nota.Xml},
                             do_fabricante ? gravador.XmlDoFabricante(nota, execucao_.pedido.IdRps) : nota.Xml);
+        if (exportador.SemRps()) sem_rps.push_back(PdfSemRps(nota.NumeroNfse));
       } catch (const std::exception& falha) {
         falhas.push_back(fmt::format("PDF da NFSe Nº {} não gerado: {}", nota.NumeroNfse, falha.what()));
       }
     }
     vista_.DetalharEtapa(kExportar, fmt::format("( Total Notas exportadas: {} )", total - falhas.size()));
+    execucao_.Relatar(sem_rps);
     execucao_.Relatar(falhas);
     return falhas.empty();
   }

@@ -1,5 +1,7 @@
 #include "app/execucao/ExportadorPdf.h"
 
+#include <fmt/core.h>
+
 #include "Base/zunNFSeException.h"
 #include "Componente/Impressao/NfsePrint.h"
 #include "Componente/zunNFSe.h"
@@ -78,6 +80,12 @@ void PreencherCamposImpressao(TzunNfsePrint& impressao, const CamposDeImpressao&
 
 }  // namespace
 
+std::string PdfSemRps(std::string_view numero_nfse) {
+  return fmt::format(
+      "PDF da NFSe Nº {} gerado sem o RPS que foi enviado: o que a nota não informa aparece como desconhecido.",
+      numero_nfse);
+}
+
 ExportadorPdf::ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, int64_t id_rps, Dialogos& dialogos, Variante variante)
     : nfse_(nfse),
       dialogos_(dialogos),
@@ -87,6 +95,7 @@ ExportadorPdf::ExportadorPdf(TzunNFSe& nfse, BancoDoHost& banco, int64_t id_rps,
 
 void ExportadorPdf::Exportar(const NotaGravada& nota, const std::string& xml_impressao) {
   const std::string& xml = nota.xml;
+  sem_rps_ = false;
   const std::string pdf = ArquivoPdf(nota.lote, platform::Trim(nota.numero));
   platform::CreateFolders(platform::FolderOf(pdf));
   if (marcadores_.sigiss.PresenteEm(xml)) {
@@ -105,6 +114,7 @@ void ExportadorPdf::ImprimirNFSe(const std::string& xml, const std::string& nume
   TzunNfsePrint& impressao = nfse_.Impressao();
   const CamposDeImpressao campos = completa_ ? LerCamposDeImpressao(xml) : CamposDeImpressao();
   impressao.CarregarXml(campos.empty() ? xml : ComoNota(TextoAntesDosCampos(xml), numero_rps));
+  sem_rps_ = impressao.SemRps();
   if (completa_) {
     impressao.DefinirConfiguracao("BrasaoMunicipio", platform::ResolvePath(pasta + nfse_.Cidade() + "\\Brasao.jpg"));
   }

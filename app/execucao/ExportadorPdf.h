@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/execucao/BancoDoHost.h"
 #include "app/execucao/Instalacao.h"
@@ -9,6 +10,9 @@
 namespace nfse {
 
 class Dialogos;
+
+// The journal's row for a PDF that SemRps() describes.
+std::string PdfSemRps(std::string_view numero_nfse);
 
 class ExportadorPdf {
  public:
@@ -25,6 +29,8 @@ class ExportadorPdf {
   // `xml_impressao` is what is printed when the note's own XML leads to no portal. Throws when the PDF was not
   // produced; an earlier one then stays.
   void Exportar(const NotaGravada& nota, const std::string& xml_impressao);
+  // Whether the last PDF was printed without the note's RPS, so that what the note leaves out shows as unknown.
+  bool SemRps() const { return sem_rps_; }
 
  private:
   void ImprimirNFSe(const std::string& xml, const std::string& numero_rps, const std::string& pdf);
@@ -35,6 +41,7 @@ class ExportadorPdf {
   const Marcadores marcadores_ = Marcadores::Ler();
   const std::string logotipo_;
   const TPrestador prestador_;
+  bool sem_rps_ = false;
 };
 
 }  // namespace nfse

@@ -64,7 +64,7 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
 
   const auto sem_nota = LinhasSemNota();
   execucao_.Relatar(sem_nota);
-  return completo && sem_nota.empty();
+  return completo && !incompleta_ && sem_nota.empty();
 }
 
 std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
@@ -120,6 +120,7 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
                        .emissao = emissao ? *emissao : execucao_.banco.LerDataServidor(),
                        .chave_cancelamento = nota.ChaveCancelamento};
   if (!nota.DataCancelamento.empty()) registro.cancelamento = LerData(nota.DataCancelamento).value_or(registro.emissao);
+  DeixarDeForaOQueNaoCabe(registro);
 
   const IdentidadeDaNota anterior = execucao_.banco.LerIdentidadeDaNota(id_rps);
   const bool a_mesma = SemZerosAEsquerda(anterior.numero) == SemZerosAEsquerda(registro.numero);
@@ -131,6 +132,25 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
                                   anterior.numero, anterior.codigo_verificacao, registro.numero));
   }
   return true;
+}
+
+void GravadorDeNotas::DeixarDeForaOQueNaoCabe(NotaAGravar& registro) {
+  BancoDoHost& banco = execucao_.banco;
+  // Without its number the row would hold no note, so that is refused as a value that is too long is.
+  if (const std::string causa = banco.TextoQueNaoCabe("NFSE_RPS", "RET_NFSE_NUMERO", registro.numero); !causa.empty()) {
+    throw platform::db::Error(causa);
+  }
+  const std::pair<const char*, std::string*> valores[] = {
+      {"RET_NFSE_CODIGO_VERI", &registro.codigo_verificacao},
+      {"RET_NFSE_CHAVE_CANCELAMENTO", &registro.chave_cancelamento}};
+  for (const auto& [coluna, valor] : valores) {
+    const std::string causa = banco.TextoQueNaoCabe("NFSE_RPS", coluna, *valor);
+    if (causa.empty()) continue;
+    avisos_.push_back(fmt::format("Valor não gravado em {}, que fica inteiro em RET_NFSE_XML, da NFSe Nº {}: {}.",
+                                  coluna, registro.numero, causa));
+    valor->clear();
+    incompleta_ = true;
+  }
 }
 
 std::string GravadorDeNotas::XmlDoFabricante(const TRetornoNFSe& nota, int64_t id_rps) {

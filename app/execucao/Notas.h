@@ -33,6 +33,9 @@ class GravadorDeNotas {
   // The ID of each note's row; none where it has no row of its own.
   std::vector<std::optional<int64_t>> EscolherLinhas(const std::vector<TRetornoNFSe>& notas);
   bool GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps, const Fases& fases);
+  // Empties each value that its column cannot hold as it is, which is then journaled, since a changed value is never
+  // stored. Throws platform::db::Error for a number.
+  void DeixarDeForaOQueNaoCabe(NotaAGravar& registro);
   // A message for each row of the batch that holds no note.
   std::vector<std::string> LinhasSemNota();
 
@@ -42,6 +45,7 @@ class GravadorDeNotas {
   bool optante_simples_ = false;
   // What Gravar() journals of the notes that are in no row.
   std::vector<std::string> avisos_;
+  bool incompleta_ = false;  // Whether a note was stored without one of its values.
 };
 
 }  // namespace nfse

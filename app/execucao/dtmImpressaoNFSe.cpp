@@ -5,6 +5,19 @@
 
 namespace nfse {
 
+void TdmImpressaoNFSe::Registrar(int id_rps, const std::string& texto) {
+  // The host names no user for a PDF.
+  const LogUsuario origem{0, "Exportar PDF", "dtmImpressaoNFSe", id_rps};
+  try {
+    banco_.GravarLogUsuario(origem, texto);
+    banco_.Commit();
+  } catch (const platform::db::Error& falha) {
+    banco_.Rollback();
+    EzunNFSeImpressaoException::Registrar(fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what()));
+    EzunNFSeImpressaoException::Registrar(texto);
+  }
+}
+
 bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
   try {
     banco_.ConectarBanco(dialogos_);
@@ -16,9 +29,10 @@ bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
     if (!nota || platform::IsBlank(nota->xml)) throw EzunException("Não há NFSe gravada para o RPS.");
     ExportadorPdf exportador(nfse_, banco_, id_rps, dialogos_, ExportadorPdf::Variante::kCompleta);
     banco_.Commit();
-    banco_.DesconectarBanco();
 
     exportador.Exportar(*nota, nota->xml);
+    if (exportador.SemRps()) Registrar(id_rps, PdfSemRps(nota->numero));
+    banco_.DesconectarBanco();
     return true;
   } catch (const std::exception& falha) {
     banco_.DesconectarBanco();

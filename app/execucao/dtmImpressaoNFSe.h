@@ -1,6 +1,8 @@
 // The PDF of a note that is already stored, without the processing window.
 #pragma once
 
+#include <string>
+
 #include "Componente/zunNFSe.h"
 #include "app/execucao/BancoDoHost.h"
 
@@ -14,6 +16,9 @@ class TdmImpressaoNFSe {
   bool ExportarPdfDoRps(int id_rps);
 
  private:
+  // Journals the text and commits; the error log takes what the journal does not.
+  void Registrar(int id_rps, const std::string& texto);
+
   Dialogos& dialogos_;
   TzunNFSe nfse_;
   BancoDoHost banco_;

@@ -141,8 +141,9 @@ std::string Decode(std::string_view bytes, std::string_view charset) {
 }
 
 std::string DecodeLines(std::string_view bytes) {
-  const bool has_mark =
-      bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xEF\xBB\xBF");
+  // A program that wrote one line in Windows-1252 may have kept the mark of a file that is otherwise UTF-8.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  const bool has_mark = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
   if (has_mark || !DeclaredEncoding(bytes).empty()) return Decode(bytes);
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 4);

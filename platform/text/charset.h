@@ -21,8 +21,8 @@ std::string ToWindows1252(std::string_view text);
 std::string Decode(std::string_view bytes, std::string_view charset = "");
 
 // A text of lines, such as a batch file, as Decode() reads it without a charset, except that a text with neither a
-// byte-order mark nor a declaration is judged line by line: a line that is valid UTF-8 is UTF-8, any other is
-// Windows-1252. Line ends (CR and LF) stay as they are.
+// UTF-16 byte-order mark nor a declaration is judged line by line, after its UTF-8 mark if it has one: a line that is
+// valid UTF-8 is UTF-8, any other is Windows-1252. Line ends (CR and LF) stay as they are.
 std::string DecodeLines(std::string_view bytes);
 
 // The first character of a UTF-8 text that XML does not admit: outside #x9, #xA, #xD, #x20-#xD7FF, #xE000-#xFFFD

@@ -214,7 +214,7 @@ TEST(ProcessarLote, AProtocolThatNeitherTheRowNorTheJournalTakesReachesTheErrorL
   office.BeforeAnswer(0, [&](Reply&) { office.Sql("ALTER TABLE USUARIO_LOG ADD CHECK (LOG IS NULL)"); });
   EXPECT_FALSE(office.SendBatch());
   EXPECT_THAT(office.Journal(true), ElementsAre(StartsWith(kSending)));
-  EXPECT_THAT(office.ErrorLog(), HasSubstr("protocolo 900001"));
+  EXPECT_THAT(office.ErrorLog(), HasSubstr("Protocolo 900001"));
 }
 
 TEST(ProcessarLote, WhatIsMissingGivesItsMessageAndNothingIsSent) {

@@ -111,7 +111,8 @@ TEST_P(SpoiltAnswer, ToASendWarnsThatTheNotesMayExist) {
 TEST_P(SpoiltAnswer, ToAnyOtherRequestChangesNoRow) {
   Office office;
   ExpectFailure(office, ProcessarLote(10), 1, false);
-  EXPECT_THAT(office.Journal().back(), HasSubstr("protocolo 900001. Não o reenvie"));
+  EXPECT_THAT(office.Journal().back(),
+              HasSubstr("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo 900001."));
   ExpectFailure(office, ConsultaNFSe("1"), 0, true);
   EXPECT_EQ(office.Number(10), "");
 
@@ -162,7 +163,7 @@ TEST(Mishaps, AMunicipalityThatStallsIsGivenUpAndNotAskedAgain) {
     office.SetConfig("TimeOut", "700");
     office.Sql("UPDATE NFSE_RPS SET RET_PROTOCOLO_ASSINCRONO = '900001'");
     for (const auto& [call, warning] : {std::pair{ProcessarLote(10, {.synchronous = synchronous}), kMayHaveArrived},
-                                        {kFetch, "Não o reenvie"},
+                                        {kFetch, "Não reenvie o lote"},
                                         {ConsultaNFSe("1"), ""}}) {
       office.BeforeAnswer(0, [](Reply& reply) { reply.stall = 1h; });
       EXPECT_EQ(office.Run(call), call.front() == "ConsultaNFSe");

@@ -43,22 +43,27 @@ using testing::AllOf;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-// A batch written in UTF-8 in which a program that knows only Windows-1252 wrote one line.
+// A batch written in UTF-8 in which a program that knows only Windows-1252 wrote one line, with or without the mark
+// that the file began with.
 TEST(ProcessarLote, EachLineOfTheBatchIsReadInItsOwnCharset) {
-  Office office;
-  office.SetConfig("RemoverAcentos", "0");
-  std::string tx2 = ReplaceAll(ExampleTx2("ABRASF22"), "ComplementoTomador=Sala 3", "ComplementoTomador=Sala 3 😀");
-  tx2 = ReplaceAll(tx2, "EnderecoTomador=Avenida da Conceição",
-                   platform::ToWindows1252("EnderecoTomador=Avenida da Conceição – fundos"));
-  office.AddBatch(57, tx2, {});
-  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(mark.empty() ? "without a mark" : "after a mark");
+    Office office;
+    office.SetConfig("RemoverAcentos", "0");
+    std::string tx2 = ReplaceAll(ExampleTx2("ABRASF22"), "ComplementoTomador=Sala 3", "ComplementoTomador=Sala 3 😀");
+    tx2 = ReplaceAll(tx2, "EnderecoTomador=Avenida da Conceição",
+                     platform::ToWindows1252("EnderecoTomador=Avenida da Conceição – fundos"));
+    office.AddBatch(57, mark + tx2, {});
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
 
-  const Exchange send = office.Service().Exchanges().at(0);
-  EXPECT_EQ(send.Value("Discriminacao"), "Instalação e configuração de software de gestão");
-  EXPECT_EQ(send.Value("Endereco/Endereco"), "Avenida da Conceição – fundos");
-  EXPECT_EQ(send.Value("Endereco/Complemento"), "Sala 3 😀");
-  EXPECT_THAT(office.Rps(10).Text("RET_NFSE_XML"),
-              AllOf(HasSubstr("Padaria Pão &amp; Açaí Ltda"), HasSubstr("Avenida da Conceição – fundos")));
+    const Exchange send = office.Service().Exchanges().at(0);
+    EXPECT_EQ(send.Value("Discriminacao"), "Instalação e configuração de software de gestão");
+    EXPECT_EQ(send.Value("Endereco/Endereco"), "Avenida da Conceição – fundos");
+    EXPECT_EQ(send.Value("Endereco/Complemento"), "Sala 3 😀");
+    EXPECT_THAT(office.Rps(10).Text("RET_NFSE_XML"),
+                AllOf(HasSubstr("Padaria Pão &amp; Açaí Ltda"), HasSubstr("Avenida da Conceição – fundos")));
+    EXPECT_THAT(office.Rps(11).Text("RET_NFSE_XML"), HasSubstr("Manutenção de impressora"));
+  }
 }
 
 TEST(ProcessarLote, ACharacterThatXmlForbidsIsRefusedWithItsFieldAndLine) {

@@ -53,7 +53,7 @@ TEST(Charset, EachLineOfALineTextIsGuessedOnItsOwn) {
       {"aç\r\n\xE7\x80\n\nç\r\xE7", "aç\r\nç€\n\nç\rç"},
       {"ç\n\xC0\xA7\n\xE0\x80\xA7\n\xED\xA0\x80\n\xF4\x90\x80\x80",  // Overlong, surrogate, beyond U+10FFFF.
        "ç\nÀ§\nà€§\ní\u00A0€\nô\u0090€€"},
-      {"\xEF\xBB\xBFç\n\xE7", "Ã§\nç"},  // A byte-order mark speaks for the whole text.
+      {"\xEF\xBB\xBFç\n\xE7", "ç\nç"},  // A UTF-8 mark does not speak for every line.
       {"<?xml version='1.0' encoding='UTF-8'?>ç\n\xE7", "<?xml version='1.0' encoding='UTF-8'?>Ã§\nç"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(DecodeLines(bytes), text) << bytes;

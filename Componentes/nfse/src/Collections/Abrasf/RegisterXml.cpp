@@ -14,6 +14,11 @@ std::string EmRegistro(std::string_view conteudo) {
   return EmElemento(TzunMappingDatasets::NomeElementoRegistro(), conteudo);
 }
 
+// A note of the second model holds its RPS as it was issued.
+bool TemRpsProprio(Node nota) {
+  return !nota.Descendants("InfDeclaracaoPrestacaoServico").empty() || !nota.Descendants("InfRps").empty();
+}
+
 // Some answers hold their notes as bare InfNfse elements.
 std::string EnvolverInfNfse(const TzunXPath& resposta) {
   std::string notas;
@@ -38,7 +43,9 @@ std::string TzunGerarRegisterXmlNFSeAbrasf::MontarRegisterXmlNFSe(TzunCustomNFSe
   for (const Node nota : notas) {
     std::string registro;
     AdicionarRps(registro, nfse, nota, rps_log_envio);
+    const bool sem_rps = registro.empty() || registro == EmElemento("Rps", "");
     AdicionarNfse(registro, nota, ++numero);
+    if (sem_rps && !TemRpsProprio(nota)) registro += EmElemento(kRpsDesconhecido, "1");
     registros += EmRegistro(registro);
   }
   return TratarRegisterXml(MontarDocumentoDeImpressao(registros));

@@ -1,9 +1,12 @@
 #include "Componente/Impressao/NfsePrint.h"
 
+#include <fmt/core.h>
+
 #include <optional>
 
 #include "Base/zunNFSeException.h"
 #include "Componente/Comandos/zunCollectionItem.h"
+#include "Componente/Impressao/RegisterXml.h"
 #include "Componente/Impressao/zunMappingDataset.h"
 #include "Componente/zunCustomNFSe.h"
 #include "brunex/zunBrunexUtils.h"
@@ -55,6 +58,11 @@ void TzunNfsePrint::CarregarXml(const std::string& xml, const std::string& xml_r
   const std::string modo(NomeModoImpressao(nfse_.ConfiguracoesImpressao().ModoImpressao));
   datasets.OnBeforeCreateNewDataSet = [](TZunXSDClientDataSet& dataset) {
     for (IzunXSDField* campo : dataset.XsdFields()) campo->SetSize(0);
+    // Whatever the provider's mapping, a note says whether its RPS was found.
+    if (dataset.Name() == "DadosNFSe" && !dataset.FindField(kRpsDesconhecido)) {
+      dataset.NewField<TzunXSDStringField>(std::string(kRpsDesconhecido), 0).XPath = {"/" +
+                                                                                      std::string(kRpsDesconhecido)};
+    }
   };
   datasets.MappingFileName = nfse_.ObterArquivoMapping();
   datasets.CriarDatasetsImpressao("Dados" + modo);
@@ -73,6 +81,10 @@ void TzunNfsePrint::CarregarXml(const std::string& xml, const std::string& xml_r
   });
   PreencherConfig();
   ultimo_xml_de_dados_ = datasets.ObterXml();
+}
+
+bool TzunNfsePrint::SemRps() const {
+  return platform::Contains(ultimo_register_xml_, fmt::format("<{}>", kRpsDesconhecido));
 }
 
 void TzunNfsePrint::PreencherConfig() {

@@ -54,6 +54,8 @@ class TzunNfsePrint {
                 int formato = kFormatoPdf);
 
   const std::string& UltimoRegisterXml() const { return ultimo_register_xml_; }
+  // Whether a note of the last load was found with neither the RPS that was sent nor one of its own.
+  bool SemRps() const;
   const std::string& UltimoXmlDeDados() const { return ultimo_xml_de_dados_; }
 
  private:

@@ -32,6 +32,10 @@ class TzunGerarRegisterXmlNFSeItem : public TzunXMLItem {
   std::optional<std::string> marca_;  // The provider's mark, while Execute() runs.
 };
 
+// The element of a record, and the print field of a note, that says that neither the RPS that was sent nor one in the
+// note itself was found: what the note leaves out is then not known, where it would otherwise be zero.
+inline constexpr std::string_view kRpsDesconhecido = "RpsDesconhecido";
+
 // <nome>xml</nome>
 std::string EmElemento(std::string_view nome, std::string_view xml);
 // The XML declaration and the root element around the records, or around the datasets.
