@@ -18,6 +18,14 @@ std::string NaoGravada(const TRetornoNFSe& nota, std::string_view causa) {
 
 }  // namespace
 
+bool MesmaNota(std::string_view uma, std::string_view outra) {
+  const auto forma = [](std::string_view numero) {
+    const std::string digitos = SomenteNumeros(numero);
+    return digitos.empty() ? platform::Trim(numero) : SemZerosAEsquerda(digitos);
+  };
+  return forma(uma) == forma(outra);
+}
+
 std::string ListarNota(const TRetornoNFSe& nota) {
   return fmt::format(
       "Status: SUCESSO\nCNPJ: {}\nInscricao Municipal: {}\nSerie do RPS: {}\nNúmero do RPS: {}\nNúmero da NFS-e: {}\n"
@@ -42,6 +50,11 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
   try {
     const auto linhas = EscolherLinhas(notas);
     for (size_t i = 0; i < notas.size(); ++i) {
+      if (const std::string emitente = DeOutroEmitente(notas[i]); !emitente.empty()) {
+        avisos_.push_back(NaoGravada(notas[i], emitente));
+        completo = false;
+        continue;
+      }
       try {
         if (const auto& id = linhas[i]; id && GravarRetornoNFSe(notas[i], *id, fases)) continue;
         avisos_.push_back(NaoGravada(notas[i], "não há em NFSE_RPS uma linha só dela."));
@@ -65,6 +78,14 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
   const auto sem_nota = LinhasSemNota();
   execucao_.Relatar(sem_nota);
   return completo && sem_nota.empty();
+}
+
+std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
+  const std::string da_nota = SomenteNumeros(nota.Cnpj);
+  const std::string do_lote = SomenteNumeros(execucao_.nfse.CNPJ());
+  if (da_nota.empty() || do_lote.empty() || da_nota == do_lote) return "";
+  return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(nota.Cnpj),
+                     execucao_.nfse.CNPJ());
 }
 
 std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
@@ -122,7 +143,7 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
   if (!nota.DataCancelamento.empty()) registro.cancelamento = LerData(nota.DataCancelamento).value_or(registro.emissao);
 
   const IdentidadeDaNota anterior = execucao_.banco.LerIdentidadeDaNota(id_rps);
-  const bool a_mesma = SemZerosAEsquerda(anterior.numero) == SemZerosAEsquerda(registro.numero);
+  const bool a_mesma = MesmaNota(anterior.numero, registro.numero);
   // A cancellation is final, and many services leave it out when they repeat the note.
   registro.manter_cancelamento = a_mesma && !registro.cancelamento;
   if (!execucao_.banco.GravarRetornoNFSe(id_rps, registro)) return false;
