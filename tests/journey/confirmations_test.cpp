@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <vector>
 
 #include "tests/journey/row_host.h"
 #include "tests/municipality/host_settings.h"
@@ -29,21 +30,23 @@ const std::map<std::string, std::string, platform::LessIgnoreCase> kConfirmation
     {"ISSONLINE", "its confirmation is a sentence"},       {"Osasco", "its confirmation is an error flag"},
     {"SaoPaulo", "its confirmation is a header alone"},    {"SIL", "its confirmation is a sentence"},
 };
+// By the row's name.
 const std::map<std::string, std::string, platform::LessIgnoreCase> kNotesNameNoIssuer = {
-    {"AUAD", "its send stores no note"},
+    {"AUAD", "its note names no issuer"},
     {"Consist", "its note names no issuer"},
     {"El", "its note names no issuer"},
-    {"EQUIPLANO", "its simulated note names no issuer"},
+    {"EQUIPLANO", "the simulated note names no issuer"},
     {"FGMAISS", "its note names no issuer"},
     {"Governa", "its note names no issuer"},
-    {"INFISC", "its note by access key names no issuer"},
+    {"INFISC_by_key", "its note names the issuer only inside the access key, whose layout is not published"},
     {"IPM", "its note names no issuer"},
     {"LONDRINA", "its note names no issuer"},
-    {"MAKERPLANET", "its note names no issuer"},
+    {"MAKERPLANET_sync", "its note names no issuer"},
     {"Osasco", "its note names no issuer"},
-    {"Saturno", "its simulated note names no issuer"},
+    {"Saturno_sync", "the simulated note names no issuer"},
     {"SIGISS", "its note names no issuer"},
-    {"SIL", "its note names no issuer"},
+    {"SIL", "its note names the issuer only in a line of its printout"},
+    {"SIL_simplified", "its note names the issuer only in a line of its printout"},
 };
 
 // What a hostile service adds to its confirmation, where the simulated one names no note but the service's may.
@@ -131,29 +134,60 @@ TEST_P(ConfirmationTest, ACancellationOfAnotherNoteIsNotRecorded) {
   EXPECT_THAT(Journal(), ContainsRegex(fmt::format("confirma o cancelamento da NFSe Nº 0*{}", kOtherNote)));
 }
 
+// A send, and then a consultation, whose notes all name the other issuer.
 TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
-  if (kNotesNameNoIssuer.contains(row_.provider)) GTEST_SKIP() << kNotesNameNoIssuer.at(row_.provider);
+  if (kNotesNameNoIssuer.contains(row_.name)) GTEST_SKIP() << kNotesNameNoIssuer.at(row_.name);
   ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
-  std::atomic<int> named = 0;
-  // Every answer of the send and of what follows it names the other issuer.
-  for (int i = 0; i < 8; ++i) {
-    service_.HandleNext([&](const Exchange&, const std::function<Reply()>& serve) {
-      Reply reply = serve();
-      named += Replace(reply.body, kCnpj, kOtherIssuer) + Replace(reply.body, "11.222.333/0001-81", kOtherIssuer);
-      return reply;
+  Dialect hostile = StrictOptions(row_).dialect;
+  hostile.answer_edits.insert(hostile.answer_edits.end(),
+                              {{kCnpj, kOtherIssuer}, {"11.222.333/0001-81", "99.888.777/0001-66"}});
+  service_.SetDialect(hostile);
+  const auto refusals = [&] {
+    const std::vector<std::string> journal = app_.Journal();
+    return std::ranges::count_if(journal, [](const std::string& text) {
+      return platform::Contains(text, fmt::format("é do emitente {}", kOtherIssuer)) ||
+             platform::Contains(text, "é do emitente 99.888.777/0001-66");
     });
-  }
+  };
+
   EXPECT_FALSE(app_.RunAll({Send()}).at(0)) << "A note of another issuer was reported as stored";
-  ASSERT_THAT(service_.Notes(), Not(IsEmpty()));
-  ASSERT_GT(named, 0) << "No answer names the issuer: say why in kNotesNameNoIssuer";
-  for (int id = kFirstRow; id < kFirstRow + static_cast<int>(service_.Notes().size()); ++id) {
+  const std::vector<Note> notes = service_.Notes();
+  ASSERT_THAT(notes, Not(IsEmpty()));
+  const std::vector<Exchange> exchanges = service_.Exchanges();
+  ASSERT_TRUE(std::ranges::any_of(exchanges, [](const Exchange& e) {
+    return platform::Contains(e.answer, kOtherIssuer);
+  })) << "No answer names the issuer: say why in kNotesNameNoIssuer";
+  for (int id = kFirstRow; id < kFirstRow + static_cast<int>(notes.size()); ++id) {
     EXPECT_EQ(Column(id, "RET_NFSE_NUMERO"), "") << "Row " << id;
   }
-  EXPECT_THAT(Journal(), HasSubstr(fmt::format("é do emitente {}", kOtherIssuer)));
+  const auto sent = refusals();
+  EXPECT_GT(sent, 0) << Journal();
+  if (!row_.refuses_consultation.empty()) return;
+
+  const int last = kFirstRow + static_cast<int>(notes.size()) - 1;
+  const std::string& rps = notes.back().rps_number;
+  const Call consultation = ConsultaNFSe(rps.empty() ? "1" : rps);
+  app_.RunAll({consultation});
+  EXPECT_EQ(Column(last, "RET_NFSE_NUMERO"), "") << "The consultation stored a note of another issuer";
+  EXPECT_GT(refusals(), sent) << Journal();
+  // The same consultation, of the issuer's own note.
+  service_.SetDialect(StrictOptions(row_).dialect);
+  app_.RunAll({consultation});
+  EXPECT_EQ(Column(last, "RET_NFSE_NUMERO"), notes.back().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ConfirmationTest, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
+
+// So that a renamed row does not lose its reason, nor its case.
+TEST(Confirmations, EveryReasonNamesARow) {
+  const auto is_provider = [](const std::string& key) {
+    return std::ranges::any_of(Journeys(), [&](const Journey& row) { return row.provider == key; });
+  };
+  for (const auto& [name, why] : kNotesNameNoIssuer) EXPECT_NO_THROW(JourneyNamed(name)) << name;
+  for (const auto& [provider, why] : kConfirmationNamesNoNote) EXPECT_TRUE(is_provider(provider)) << provider;
+  for (const auto& [provider, edit] : kNamedNote) EXPECT_TRUE(is_provider(provider)) << provider;
+}
 
 }  // namespace
 }  // namespace test
