@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Base/zunNFSeException.h"
+#include "Base/zunNFSeUtils.h"
 #include "app/execucao/CamposDeImpressao.h"
 #include "app/execucao/Textos.h"
 
@@ -84,6 +85,11 @@ std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
   const std::string da_nota = SomenteNumeros(nota.Cnpj);
   const std::string do_lote = SomenteNumeros(execucao_.nfse.CNPJ());
   if (da_nota.empty() || do_lote.empty() || da_nota == do_lote) return "";
+  // A head office may send for its branch, and some answers name the sender.
+  const Parametros& parametros = execucao_.escolhas.parametros;
+  for (const std::string* extras : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
+    if (SomenteNumeros(LerParametroExtra(*extras, "CnpjMatriz")) == da_nota) return "";
+  }
   return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(nota.Cnpj),
                      execucao_.nfse.CNPJ());
 }

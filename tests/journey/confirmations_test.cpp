@@ -179,6 +179,23 @@ TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
 INSTANTIATE_TEST_SUITE_P(Providers, ConfirmationTest, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
 
+// The header of its answers names the sender, which is the head office when one sends for its branch.
+TEST(Confirmations, ANoteThatTheHeadOfficeSentForItsBranchIsStored) {
+  Journey row = JourneyNamed("DSF");
+  row.extras += std::string(row.extras.empty() ? "" : ";") + "CnpjMatriz=" + kOtherIssuer;
+  HostOptions options = StrictOptions(row);
+  options.dialect.answer_edits.push_back({fmt::format(">{}<", kCnpj), fmt::format(">{}<", kOtherIssuer)});
+  Application app(options);
+  PrepareHost(row, app);
+  Municipality& service = app.Service();
+  service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+  app.RunAll({ProcessarLote(kFirstRow)});
+  ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
+  AddRowsOf(row, service.Exchanges().front().message, app);
+  EXPECT_TRUE(app.RunAll({ProcessarLote(kFirstRow)}).at(0)) << app.Report();
+  EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), service.Notes().at(0).number);
+}
+
 // So that a renamed row does not lose its reason, nor its case.
 TEST(Confirmations, EveryReasonNamesARow) {
   const auto is_provider = [](const std::string& key) {
