@@ -226,6 +226,15 @@ std::vector<int64_t> BancoDoHost::ProcurarRps(const std::string& numero_rps) {
   return ids;
 }
 
+std::vector<std::pair<int64_t, std::string>> BancoDoHost::ProcurarNotas(const std::string& trecho) {
+  std::vector<std::pair<int64_t, std::string>> notas;
+  for (const db::Row& linha : Conexao().Query(
+           "SELECT ID, RET_NFSE_NUMERO FROM NFSE_RPS WHERE RET_NFSE_NUMERO CONTAINING :TRECHO", {{"TRECHO", trecho}})) {
+    notas.emplace_back(linha.Int("ID"), platform::Trim(linha.Text("RET_NFSE_NUMERO")));
+  }
+  return notas;
+}
+
 void BancoDoHost::ReservarRps(int64_t id) {
   Conexao().Query("SELECT ID FROM NFSE_RPS WHERE ID = :ID WITH LOCK", {{"ID", id}});
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -101,6 +102,8 @@ class BancoDoHost {
   bool ConheceNumeroRps() const { return !coluna_numero_rps_.empty(); }
   std::vector<LinhaDoLote> LerLinhasDoLote(int64_t lote);
   std::vector<int64_t> ProcurarRps(const std::string& numero_rps);
+  // The rows whose note's number holds the text, with each note's number.
+  std::vector<std::pair<int64_t, std::string>> ProcurarNotas(const std::string& trecho);
 
   // These keep other connections from changing the rows until the next commit, and throw when one already has.
   void ReservarRps(int64_t id);

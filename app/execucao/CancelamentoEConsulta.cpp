@@ -36,25 +36,34 @@ std::optional<std::string> NotaDaChave(std::string_view provedor, const std::str
   return platform::Trim(chave.substr(0, chave.find('_')));
 }
 
-// Hosts and municipalities write the same number with zeros in front, and some with a letter.
-bool MesmaNota(std::string_view uma, std::string_view outra) {
-  const auto forma = [](std::string_view numero) {
-    const std::string digitos = SomenteNumeros(numero);
-    return digitos.empty() ? platform::Trim(numero) : SemZerosAEsquerda(digitos);
-  };
-  return forma(uma) == forma(outra);
+// The row that holds the note, other than the request's; none when no other row does.
+std::optional<int64_t> OutraLinhaDaNota(Execucao& execucao, const std::string& nota) {
+  const std::string digitos = SemZerosAEsquerda(SomenteNumeros(nota));
+  for (const auto& [id, numero] : execucao.banco.ProcurarNotas(digitos.empty() ? platform::Trim(nota) : digitos)) {
+    if (id != execucao.pedido.IdRps && MesmaNota(numero, nota)) return id;
+  }
+  return std::nullopt;
 }
 
 // The note to cancel: the key's, or else the row's; empty when neither names one. None when the row holds another
-// note than the key's, which is then journaled and shown.
+// note than the key's, or holds none while another row holds the key's, which is then journaled and shown.
 std::optional<std::string> NotaACancelar(Execucao& execucao, const std::string& chave) {
   const std::string da_linha = execucao.banco.LerIdentidadeDaNota(execucao.pedido.IdRps).numero;
   auto da_chave = NotaDaChave(execucao.nfse.ConfiguracoesWebService().CollectionName, chave);
-  if (!da_chave || da_linha.empty()) return da_chave.value_or(da_linha);
-  if (MesmaNota(*da_chave, da_linha)) return da_chave;
+  std::string recusa;
+  if (!da_chave || (da_linha.empty() && da_chave->empty())) return da_chave.value_or(da_linha);
+  if (!da_linha.empty() && MesmaNota(*da_chave, da_linha)) return da_chave;
+  if (!da_linha.empty()) {
+    recusa = fmt::format("Cancelamento não enviado: a chave indica a NFSe Nº {}, mas o RPS é da NFSe Nº {}.", *da_chave,
+                         da_linha);
+  } else if (const auto outra = OutraLinhaDaNota(execucao, *da_chave)) {
+    recusa = fmt::format("Cancelamento não enviado: o RPS {} não tem NFSe, e a NFSe Nº {} é a do RPS {} de NFSE_RPS.",
+                         execucao.pedido.IdRps, *da_chave, *outra);
+  } else {
+    return da_chave;
+  }
   execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
-  execucao.Relatar({fmt::format("Cancelamento não enviado: a chave indica a NFSe Nº {}, mas o RPS é da NFSe Nº {}.",
-                                *da_chave, da_linha)});
+  execucao.Relatar({recusa});
   return std::nullopt;
 }
 
@@ -121,6 +130,12 @@ void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno)
 }  // namespace
 
 void ProcessarCancelamento(Execucao& execucao) {
+  if (!execucao.banco.ExisteRps(execucao.pedido.IdRps)) {
+    execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
+    execucao.Relatar(
+        {fmt::format("Cancelamento não enviado: o RPS {} não existe em NFSE_RPS.", execucao.pedido.IdRps)});
+    return;
+  }
   const std::string& numero = execucao.pedido.NumeroNfse;
   const std::string chave = MontarChaveCancelamento(execucao.pedido);
   execucao.Preparar();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Base/zunNFSeException.h"
+#include "Base/zunNFSeUtils.h"
 #include "app/execucao/CamposDeImpressao.h"
 #include "app/execucao/Textos.h"
 
@@ -17,6 +18,14 @@ std::string NaoGravada(const TRetornoNFSe& nota, std::string_view causa) {
 }
 
 }  // namespace
+
+bool MesmaNota(std::string_view uma, std::string_view outra) {
+  const auto forma = [](std::string_view numero) {
+    const std::string digitos = SomenteNumeros(numero);
+    return digitos.empty() ? platform::Trim(numero) : SemZerosAEsquerda(digitos);
+  };
+  return forma(uma) == forma(outra);
+}
 
 std::string ListarNota(const TRetornoNFSe& nota) {
   return fmt::format(
@@ -42,6 +51,11 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
   try {
     const auto linhas = EscolherLinhas(notas);
     for (size_t i = 0; i < notas.size(); ++i) {
+      if (const std::string emitente = DeOutroEmitente(notas[i]); !emitente.empty()) {
+        avisos_.push_back(NaoGravada(notas[i], emitente));
+        completo = false;
+        continue;
+      }
       try {
         if (const auto& id = linhas[i]; id && GravarRetornoNFSe(notas[i], *id, fases)) continue;
         avisos_.push_back(NaoGravada(notas[i], "não há em NFSE_RPS uma linha só dela."));
@@ -65,6 +79,19 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
   const auto sem_nota = LinhasSemNota();
   execucao_.Relatar(sem_nota);
   return completo && !incompleta_ && sem_nota.empty();
+}
+
+std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
+  const std::string da_nota = SomenteNumeros(nota.Cnpj);
+  const std::string do_lote = SomenteNumeros(execucao_.nfse.CNPJ());
+  if (da_nota.empty() || do_lote.empty() || da_nota == do_lote) return "";
+  // A head office may send for its branch, and some answers name the sender.
+  const Parametros& parametros = execucao_.escolhas.parametros;
+  for (const std::string* extras : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
+    if (SomenteNumeros(LerParametroExtra(*extras, "CnpjMatriz")) == da_nota) return "";
+  }
+  return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(nota.Cnpj),
+                     execucao_.nfse.CNPJ());
 }
 
 std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
@@ -123,7 +150,7 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
   DeixarDeForaOQueNaoCabe(registro);
 
   const IdentidadeDaNota anterior = execucao_.banco.LerIdentidadeDaNota(id_rps);
-  const bool a_mesma = SemZerosAEsquerda(anterior.numero) == SemZerosAEsquerda(registro.numero);
+  const bool a_mesma = MesmaNota(anterior.numero, registro.numero);
   // A cancellation is final, and many services leave it out when they repeat the note.
   registro.manter_cancelamento = a_mesma && !registro.cancelamento;
   if (!execucao_.banco.GravarRetornoNFSe(id_rps, registro)) return false;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/execucao/Execucao.h"
@@ -13,15 +14,20 @@ namespace nfse {
 // The lines of the fields tab for one note.
 std::string ListarNota(const TRetornoNFSe& nota);
 
+// Whether two numbers name the same note: hosts and municipalities write one with zeros in front, and some with a
+// letter.
+bool MesmaNota(std::string_view uma, std::string_view outra);
+
 class GravadorDeNotas {
  public:
   // `xml_assinado` is the batch as it was sent, without its credentials; empty when this run sent none.
   GravadorDeNotas(Execucao& execucao, std::string xml_assinado);
 
-  // In production, writes each note to its row and commits. A note that ends in no row of its own, or loses its row to
-  // another, is journaled with its number and verification code; so is a row of the batch that is left without a note.
-  // Returns false when a note missed the row that it should have, or a row its note. When the database refused one,
-  // throws after the others are stored.
+  // In production, writes each note to its row and commits. A note that names another issuer than the one that the
+  // settings name is never stored. A note that ends in no row of its own, or loses its row to another, is journaled
+  // with its number and verification code; so is a row of the batch that is left without a note. Returns false when a
+  // note missed the row that it should have, or a row its note. When the database refused one, throws after the others
+  // are stored.
   bool Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases);
 
   // What is stored and printed for a note of the host maker's own system: the signed batch, or without one the note,
@@ -36,6 +42,8 @@ class GravadorDeNotas {
   // Empties each value that its column cannot hold as it is, which is then journaled, since a changed value is never
   // stored. Throws platform::db::Error for a number.
   void DeixarDeForaOQueNaoCabe(NotaAGravar& registro);
+  // Why a note is not the issuer's; empty when it is, or names none.
+  std::string DeOutroEmitente(const TRetornoNFSe& nota);
   // A message for each row of the batch that holds no note.
   std::vector<std::string> LinhasSemNota();
 

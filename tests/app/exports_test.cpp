@@ -355,6 +355,7 @@ TEST(Secrets, AValueThatTheMunicipalityQuotesIsMaskedWhereverItIsShown) {
 // This provider takes what follows the number in the key as the cancellation's code.
 TEST(CancelarNota, TwoMunicipalitiesGetAKeyWithASuffix) {
   Application app({.provider = "BeloHorizonte"});
+  app.AddBatch(57, "", {{10, 1}});
   app.SetParameter("PAR_CANCELA", "CodigoCancelamento=4");
   for (const auto& [ibge, code] : {std::pair{3106200, "2"}, {3501608, "123"}, {3550308, "4"}}) {
     app.Run(CancelarNota(10, "123", ibge));
@@ -375,11 +376,9 @@ TEST(CancelarNota, RecordsOnlyWhatTheMunicipalityConfirmed) {
   EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
   EXPECT_EQ(office.Rps(11).Text("RET_NFSE_DATA_CANCELAMENTO"), platform::DateTime::Now().IsoDate());
   EXPECT_EQ(office.Service().Last().Value("CodigoCancelamento"), "2");
-  EXPECT_THAT(office.Journal(),
-              ElementsAre(StartsWith("Falha Retorno:"), "NFSe Nº 7001 Cancelamento enviado,",
-                          "NFSe Nº 7002 Cancelamento enviado,NFSe Nº 7002 Cancelamento retornado,",
-                          HasSubstr("7001 cancelada na prefeitura, mas o cancelamento não foi gravado"),
-                          HasSubstr("retornado")));
+  EXPECT_THAT(office.Journal(), ElementsAre(StartsWith("Falha Retorno:"), "NFSe Nº 7001 Cancelamento enviado,",
+                                            "NFSe Nº 7002 Cancelamento enviado,NFSe Nº 7002 Cancelamento retornado,",
+                                            "Cancelamento não enviado: o RPS 99 não existe em NFSE_RPS."));
 }
 
 TEST(CancelarNota, SendsNothingWhenTheRowHoldsAnotherNote) {

@@ -7,27 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Base/Municipios.h"
 #include "Base/zunNFSeUtils.h"
 #include "tests/application/application.h"
-#include "tests/journey/rows/set_up.h"
-#include "tests/municipality/canned_answer.h"
+#include "tests/journey/row_host.h"
 #include "tests/municipality/paths.h"
 
 namespace test {
 
-void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
-
 namespace {
 
-using platform::xml::Document;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-constexpr int kBatch = 1;
-// The NFSE_RPS row of the batch's first RPS; the others follow it.
-constexpr int kFirstRow = 10;
 constexpr char kDownloadedPdf[] = "%PDF-1.4 as the municipality renders it";
 
 // Only the letters, digits and commas, in capitals: a PDF may break lines and group digits as it likes.
@@ -57,24 +49,10 @@ std::vector<std::string> SecretsOf(const Journey& journey) {
   return secrets;
 }
 
-HostOptions StrictOptions(const Journey& journey) {
-  HostOptions options = HostOptionsOf(journey);
-  Dialect& dialect = options.dialect;
-  for (Operation* operation :
-       {&dialect.send, &dialect.situation, &dialect.batch, &dialect.by_rps, &dialect.by_number, &dialect.cancel}) {
-    if (!operation->signatures) operation->signatures = 0;
-  }
-  return options;
-}
-
 class JourneyTest : public testing::TestWithParam<Journey> {
  protected:
   void SetUp() override {
-    ApplySettings(row_, app_);
-    for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) app_.SetParameter(name, row_.extras);
-    app_.AddBatch(kBatch, platform::ReadBytes(ExampleOf(row_)), {{.id = kFirstRow, .number = 0}});
-    app_.Sql("INSERT INTO CLIENTE VALUES (1, :CNPJ, :NOME, 'Rua A', '1', 'Sala 2', 'Centro', '80000000')",
-             {{"CNPJ", kCnpj}, {"NOME", kIssuerInDatabase}});
+    PrepareHost(row_, app_);
     if (row_.downloads_pdf) service_.Publish("/pdf", kDownloadedPdf);
   }
 
@@ -103,16 +81,7 @@ class JourneyTest : public testing::TestWithParam<Journey> {
   }
 
   // Now that the batch has been seen, the database gets a row for each of its RPS.
-  void AddRows() {
-    const Document batch = Document::Parse(batch_);
-    int id = kFirstRow;
-    for (const platform::xml::Node rps : AllAt(batch.Top(), row_.service.rps.record)) {
-      app_.Sql(
-          fmt::format("UPDATE OR INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO, PRE_CPFCNPJPRESTADOR) "
-                      "VALUES ({}, {}, {}, '{}')",
-                      id++, kBatch, platform::ParseInt(TextAt(rps, row_.service.rps.number)).value_or(0), kCnpj));
-    }
-  }
+  void AddRows() { AddRowsOf(row_, batch_, app_); }
 
   void SendAndBeAccepted() {
     const bool complete = row_.refuses_printing.empty() && row_.refuses_batch.empty();
@@ -212,18 +181,10 @@ class JourneyTest : public testing::TestWithParam<Journey> {
     return app_.BatchPath(fmt::format("Lote{}/NFSe_{}.pdf", kBatch, notes_[note].number));
   }
 
-  int IbgeCode() const {
-    for (const auto& [key, code] : nfse::LinhasDeLocais()) {
-      if (platform::EqualsIgnoreCase(key, app_.City())) return static_cast<int>(platform::ParseInt(code).value_or(0));
-    }
-    return 0;
-  }
+  int IbgeCode() const { return IbgeCodeOf(app_); }
 
   // A template of the row, as plain text.
-  std::string Filled(const std::string& text, size_t note) const {
-    const std::string xml = FillCannedAnswer(text, {.outcome = {.notes = {notes_[note]}}, .last_batch = batch_});
-    return Document::Parse("<text>" + xml + "</text>").Root().Text();
-  }
+  std::string Filled(const std::string& text, size_t note) const { return FilledFor(text, notes_[note], batch_); }
 
   void ExpectStored(size_t index) {
     const Note& note = notes_[index];

@@ -1,0 +1,210 @@
+// Answers that confirm what was not asked, for every provider of the journey table, each in its own message model: a
+// cancellation that confirms another note, and notes of another issuer. Neither may reach the host's rows.
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <vector>
+
+#include "tests/journey/row_host.h"
+#include "tests/municipality/host_settings.h"
+
+namespace test {
+namespace {
+
+using testing::ContainsRegex;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr char kOtherNote[] = "9999";
+constexpr char kOtherIssuer[] = "99888777000166";
+
+// Why a provider cannot take a row.
+const std::map<std::string, std::string, platform::LessIgnoreCase> kConfirmationNamesNoNote = {
+    {"BLUMENAU", "its confirmation is a header alone"},    {"Conam", "its confirmation is a flag and messages"},
+    {"Consist", "its confirmation is a return code"},      {"DEVEL", "its confirmation is GINFES's: a flag and a time"},
+    {"FGMAISS", "its confirmation is the note's address"}, {"GINFES", "its confirmation is a flag and a time"},
+    {"ISSONLINE", "its confirmation is a sentence"},       {"Osasco", "its confirmation is an error flag"},
+    {"SaoPaulo", "its confirmation is a header alone"},    {"SIL", "its confirmation is a sentence"},
+};
+// By the row's name.
+const std::map<std::string, std::string, platform::LessIgnoreCase> kNotesNameNoIssuer = {
+    {"AUAD", "its note names no issuer"},
+    {"Consist", "its note names no issuer"},
+    {"El", "its note names no issuer"},
+    {"EQUIPLANO", "the simulated note names no issuer"},
+    {"FGMAISS", "its note names no issuer"},
+    {"Governa", "its note names no issuer"},
+    {"INFISC_by_key", "its note names the issuer only inside the access key, whose layout is not published"},
+    {"IPM", "its note names no issuer"},
+    {"LONDRINA", "its note names no issuer"},
+    {"MAKERPLANET_sync", "its note names no issuer"},
+    {"Osasco", "its note names no issuer"},
+    {"Saturno_sync", "the simulated note names no issuer"},
+    {"SIGISS", "its note names no issuer"},
+    {"SIL", "its note names the issuer only in a line of its printout"},
+    {"SIL_simplified", "its note names the issuer only in a line of its printout"},
+};
+
+// What a hostile service adds to its confirmation, where the simulated one names no note but the service's may.
+const std::map<std::string, std::pair<std::string, std::string>, platform::LessIgnoreCase> kNamedNote = {
+    // The note's number is the access key's 22nd to 30th character.
+    {"INFISC",
+     {"<sit>100</sit>", "<sit>100</sit><chvAcessoNFS-e>431234567890123456789000009999123456789</chvAcessoNFS-e>"}},
+    {"Governa", {"</tsDesOco>", "</tsDesOco><tsNumNot>9999</tsNumNot>"}},
+    {"EQUIPLANO", {"<sucesso>true</sucesso>", "<sucesso>true</sucesso><nrNfse>9999</nrNfse>"}},
+};
+
+// Replaces the text in the body, as it is and as an escaped message holds it; returns how often.
+int Replace(std::string& body, const std::string& from, const std::string& to) {
+  int count = 0;
+  for (int escapes = 0; escapes < 3; ++escapes) {
+    std::string what = from;
+    std::string with = to;
+    for (int i = 0; i < escapes; ++i) what = platform::xml::Escape(what), with = platform::xml::Escape(with);
+    for (size_t at = body.find(what); at != body.npos; at = body.find(what, at + with.size())) {
+      body.replace(at, what.size(), with);
+      ++count;
+    }
+    if (what == platform::xml::Escape(what)) break;
+  }
+  return count;
+}
+
+class ConfirmationTest : public testing::TestWithParam<Journey> {
+ protected:
+  void SetUp() override { PrepareHost(row_, app_); }
+
+  void TearDown() override {
+    if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
+  }
+
+  // A rejected send shows the batch, whose RPS then get their rows.
+  void ShowTheBatch() {
+    service_.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+    app_.RunAll({Send()});
+    const std::vector<Exchange> exchanges = service_.Exchanges();
+    const auto send = std::ranges::find(exchanges, Kind::kSend, &Exchange::kind);
+    ASSERT_TRUE(send != exchanges.end()) << "No batch reached the municipality";
+    batch_ = send->message;
+    AddRowsOf(row_, batch_, app_);
+  }
+
+  Call Send() const { return ProcessarLote(kFirstRow, {.synchronous = row_.synchronous}); }
+  std::string Journal() { return platform::Join(app_.Journal(), "\n") + app_.Messages(); }
+  std::string Column(int row, const char* name) { return app_.Rps(row).Text(name); }
+
+  const Journey& row_ = GetParam();
+  Application app_{StrictOptions(row_)};
+  Municipality& service_ = app_.Service();
+  std::string batch_;
+};
+
+TEST_P(ConfirmationTest, ACancellationOfAnotherNoteIsNotRecorded) {
+  if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
+  if (kConfirmationNamesNoNote.contains(row_.provider)) GTEST_SKIP() << kConfirmationNamesNoNote.at(row_.provider);
+  ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
+  app_.RunAll({Send()});
+  const std::vector<Note> notes = service_.Notes();
+  ASSERT_THAT(notes, Not(IsEmpty()));
+  const Note& note = notes.front();
+  // A send that stores no note leaves it to the consultation.
+  if (!row_.refuses_batch.empty()) app_.RunAll({ConsultaNFSe(note.rps_number)});
+  ASSERT_EQ(Column(kFirstRow, "RET_NFSE_NUMERO"), note.number);
+
+  std::atomic<int> named = 0;
+  service_.HandleNext([&](const Exchange& exchange, const std::function<Reply()>& serve) {
+    Reply reply = serve();
+    if (exchange.kind != Kind::kCancel) return reply;
+    if (const auto added = kNamedNote.find(row_.provider); added != kNamedNote.end()) {
+      named += Replace(reply.body, added->second.first, added->second.second);
+    }
+    named += Replace(reply.body, note.number, kOtherNote);
+    return reply;
+  });
+  app_.RunAll({CancelarNota(kFirstRow, FilledFor(row_.cancel_key, note, batch_), IbgeCodeOf(app_))});
+  ASSERT_EQ(service_.Last().kind, Kind::kCancel) << service_.Transcript();
+  ASSERT_GT(named, 0) << "The confirmation names no note: say why in kConfirmationNamesNoNote";
+  EXPECT_EQ(Column(kFirstRow, "RET_NFSE_DATA_CANCELAMENTO"), "") << "The cancellation of another note was recorded";
+  EXPECT_THAT(Column(kFirstRow, "RET_NFSE_CHAVE_CANCELAMENTO"), Not(HasSubstr(kOtherNote)));
+  // A key holds the number with zeros in front.
+  EXPECT_THAT(Journal(), ContainsRegex(fmt::format("confirma o cancelamento da NFSe Nº 0*{}", kOtherNote)));
+}
+
+// A send, and then a consultation, whose notes all name the other issuer.
+TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
+  if (kNotesNameNoIssuer.contains(row_.name)) GTEST_SKIP() << kNotesNameNoIssuer.at(row_.name);
+  ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
+  Dialect hostile = StrictOptions(row_).dialect;
+  hostile.answer_edits.insert(hostile.answer_edits.end(),
+                              {{kCnpj, kOtherIssuer}, {"11.222.333/0001-81", "99.888.777/0001-66"}});
+  service_.SetDialect(hostile);
+  const auto refusals = [&] {
+    const std::vector<std::string> journal = app_.Journal();
+    return std::ranges::count_if(journal, [](const std::string& text) {
+      return platform::Contains(text, fmt::format("é do emitente {}", kOtherIssuer)) ||
+             platform::Contains(text, "é do emitente 99.888.777/0001-66");
+    });
+  };
+
+  EXPECT_FALSE(app_.RunAll({Send()}).at(0)) << "A note of another issuer was reported as stored";
+  const std::vector<Note> notes = service_.Notes();
+  ASSERT_THAT(notes, Not(IsEmpty()));
+  const std::vector<Exchange> exchanges = service_.Exchanges();
+  ASSERT_TRUE(std::ranges::any_of(exchanges, [](const Exchange& e) {
+    return platform::Contains(e.answer, kOtherIssuer);
+  })) << "No answer names the issuer: say why in kNotesNameNoIssuer";
+  for (int id = kFirstRow; id < kFirstRow + static_cast<int>(notes.size()); ++id) {
+    EXPECT_EQ(Column(id, "RET_NFSE_NUMERO"), "") << "Row " << id;
+  }
+  const auto sent = refusals();
+  EXPECT_GT(sent, 0) << Journal();
+  if (!row_.refuses_consultation.empty()) return;
+
+  const int last = kFirstRow + static_cast<int>(notes.size()) - 1;
+  const std::string& rps = notes.back().rps_number;
+  const Call consultation = ConsultaNFSe(rps.empty() ? "1" : rps);
+  app_.RunAll({consultation});
+  EXPECT_EQ(Column(last, "RET_NFSE_NUMERO"), "") << "The consultation stored a note of another issuer";
+  EXPECT_GT(refusals(), sent) << Journal();
+  // The same consultation, of the issuer's own note.
+  service_.SetDialect(StrictOptions(row_).dialect);
+  app_.RunAll({consultation});
+  EXPECT_EQ(Column(last, "RET_NFSE_NUMERO"), notes.back().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, ConfirmationTest, testing::ValuesIn(Journeys()),
+                         [](const auto& info) { return info.param.name; });
+
+// The header of its answers names the sender, which is the head office when one sends for its branch.
+TEST(Confirmations, ANoteThatTheHeadOfficeSentForItsBranchIsStored) {
+  Journey row = JourneyNamed("DSF");
+  row.extras += std::string(row.extras.empty() ? "" : ";") + "CnpjMatriz=" + kOtherIssuer;
+  HostOptions options = StrictOptions(row);
+  options.dialect.answer_edits.push_back({fmt::format(">{}<", kCnpj), fmt::format(">{}<", kOtherIssuer)});
+  Application app(options);
+  PrepareHost(row, app);
+  Municipality& service = app.Service();
+  service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+  app.RunAll({ProcessarLote(kFirstRow)});
+  ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
+  AddRowsOf(row, service.Exchanges().front().message, app);
+  EXPECT_TRUE(app.RunAll({ProcessarLote(kFirstRow)}).at(0)) << app.Report();
+  EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), service.Notes().at(0).number);
+}
+
+// So that a renamed row does not lose its reason, nor its case.
+TEST(Confirmations, EveryReasonNamesARow) {
+  const auto is_provider = [](const std::string& key) {
+    return std::ranges::any_of(Journeys(), [&](const Journey& row) { return row.provider == key; });
+  };
+  for (const auto& [name, why] : kNotesNameNoIssuer) EXPECT_NO_THROW(JourneyNamed(name)) << name;
+  for (const auto& [provider, why] : kConfirmationNamesNoNote) EXPECT_TRUE(is_provider(provider)) << provider;
+  for (const auto& [provider, edit] : kNamedNote) EXPECT_TRUE(is_provider(provider)) << provider;
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,56 @@
+#include "tests/journey/row_host.h"
+
+#include <fmt/core.h>
+
+#include "Base/Municipios.h"
+#include "tests/journey/rows/set_up.h"
+#include "tests/municipality/canned_answer.h"
+#include "tests/municipality/host_settings.h"
+#include "tests/municipality/paths.h"
+
+namespace test {
+
+void PrintTo(const Journey& journey, std::ostream* out) { *out << journey.name; }
+
+HostOptions StrictOptions(const Journey& journey) {
+  HostOptions options = HostOptionsOf(journey);
+  Dialect& dialect = options.dialect;
+  for (Operation* operation :
+       {&dialect.send, &dialect.situation, &dialect.batch, &dialect.by_rps, &dialect.by_number, &dialect.cancel}) {
+    if (!operation->signatures) operation->signatures = 0;
+  }
+  return options;
+}
+
+void PrepareHost(const Journey& journey, Application& app) {
+  ApplySettings(journey, app);
+  for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) app.SetParameter(name, journey.extras);
+  app.AddBatch(kBatch, platform::ReadBytes(ExampleOf(journey)), {{.id = kFirstRow, .number = 0}});
+  app.Sql("INSERT INTO CLIENTE VALUES (1, :CNPJ, :NOME, 'Rua A', '1', 'Sala 2', 'Centro', '80000000')",
+          {{"CNPJ", kCnpj}, {"NOME", kIssuerInDatabase}});
+}
+
+void AddRowsOf(const Journey& journey, const std::string& batch, Application& app) {
+  const platform::xml::Document document = platform::xml::Document::Parse(batch);
+  int id = kFirstRow;
+  for (const platform::xml::Node rps : AllAt(document.Top(), journey.service.rps.record)) {
+    app.Sql(
+        fmt::format("UPDATE OR INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO, PRE_CPFCNPJPRESTADOR) "
+                    "VALUES ({}, {}, {}, '{}')",
+                    id++, kBatch, platform::ParseInt(TextAt(rps, journey.service.rps.number)).value_or(0), kCnpj));
+  }
+}
+
+int IbgeCodeOf(const Application& app) {
+  for (const auto& [key, code] : nfse::LinhasDeLocais()) {
+    if (platform::EqualsIgnoreCase(key, app.City())) return static_cast<int>(platform::ParseInt(code).value_or(0));
+  }
+  return 0;
+}
+
+std::string FilledFor(const std::string& text, const Note& note, const std::string& batch) {
+  const std::string xml = FillCannedAnswer(text, {.outcome = {.notes = {note}}, .last_batch = batch});
+  return platform::xml::Document::Parse("<text>" + xml + "</text>").Root().Text();
+}
+
+}  // namespace test

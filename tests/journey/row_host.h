@@ -1,0 +1,34 @@
+// The host that both journey tables give each row: the row's settings, its Extras stored for every operation, the
+// example batch as batch 1 and the issuer in CLIENTE. The database gets the RPS rows once a send has shown them.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "tests/application/application.h"
+#include "tests/journey/rows/row.h"
+
+namespace test {
+
+void PrintTo(const Journey& journey, std::ostream* out);
+
+inline constexpr int kBatch = 1;
+// The NFSE_RPS row of the batch's first RPS; the others follow it.
+inline constexpr int kFirstRow = 10;
+
+// The row's host options, where an operation that states no number of signatures must have none.
+HostOptions StrictOptions(const Journey& journey);
+
+// Writes the row's settings, parameters, batch and issuer into the application's folder and database.
+void PrepareHost(const Journey& journey, Application& app);
+
+// Gives each RPS of the batch, as it was sent, a row of NFSE_RPS, from kFirstRow on.
+void AddRowsOf(const Journey& journey, const std::string& batch, Application& app);
+
+// The IBGE code of the application's municipality; 0 when nfseLocais.ini has none.
+int IbgeCodeOf(const Application& app);
+
+// A template of the row (see canned_answer.h) for the note of the batch, as plain text.
+std::string FilledFor(const std::string& text, const Note& note, const std::string& batch);
+
+}  // namespace test
