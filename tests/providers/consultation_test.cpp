@@ -134,7 +134,7 @@ TEST(EquiplanoAndConam, TellTheStateOfABatchAndOfACancellation) {
     rig.Service().RejectNext("7", "Lote com erro");
     EXPECT_EQ(situation(), "3");
     rig.Service().FaultNext("Fora do ar");
-    EXPECT_EQ(situation(), "1");
+    EXPECT_THAT(situation, Raises("falha: Fora do ar"));
 
     EXPECT_EQ(ValueAt(rig.proxy.CancelarNota(key, extras), "Cancelada"), "true");
     EXPECT_THAT(rig.proxy.CancelarNota(key, extras),

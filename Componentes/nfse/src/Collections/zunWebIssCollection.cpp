@@ -10,6 +10,11 @@ std::string SemRetornoDeCarro(std::string_view resposta) { return platform::Repl
 template <class Base>
 using ConsultaWebIss = ComRetorno<Base, SemRetornoDeCarro>;
 
+// The service tells in a SOAP fault that a batch is still in the queue, so the batch's consultation reads its faults.
+class TzunConsultarLoteRpsWebIss : public ConsultaWebIss<TzunConsultarLoteRpsAbrasf> {
+  bool LeFalhaSoap() override { return true; }
+};
+
 // The two code parameters are declared but not read.
 class TzunCancelarNFSeWebIss : public ComExtras<TzunCancelarNFSeAbrasf> {
   Fragmento MontarPedido(TzunCustomNFSe& nfse) override {
@@ -44,7 +49,7 @@ class TzunWebIssCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
     Substituir<TzunCancelarNFSeWebIss>("CancelarNFSe");
-    Substituir<ConsultaWebIss<TzunConsultarLoteRpsAbrasf>>("ConsultarLoteRPS");
+    Substituir<TzunConsultarLoteRpsWebIss>("ConsultarLoteRPS");
     Substituir<ConsultaWebIss<TzunConsultarNFSeAbrasf>>("ConsultarNFSe");
     Substituir<ConsultaWebIss<TzunConsultarNFSePorRpsAbrasf>>("ConsultarNFSePorRPS");
     Substituir<ConsultaWebIss<TzunConsultarSituacaoLoteRpsAbrasf>>("ConsultarSituacaoLoteRps");
