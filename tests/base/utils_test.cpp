@@ -96,8 +96,8 @@ TEST_F(Base, UnwrapsAMessageAndNothingElse) {
        }) {
     EXPECT_EQ(ObterConteudoEscapadoPreservandoBr(texto), mensagem) << texto;
   }
-  EXPECT_EQ(EscaparEComercialSolto("& &amp; &#xD; &#; &c; & c; <![CDATA[&]]>"),
-            "&amp; &amp; &#xD; &amp;#; &c; &amp; c; <![CDATA[&]]>");
+  EXPECT_EQ(EscaparEComercialSolto("& &amp; &#xD; &#; &c; <![CDATA[&]]>"),
+            "&amp; &amp; &#xD; &amp;#; &amp;c; <![CDATA[&]]>");
   EXPECT_EQ(RepararEComercial("A & B &amp;lt;5&amp;gt; &amp;amp; &amp; &lt; &quot; &#233; <![CDATA[&amp;lt;]]>"),
             "A &amp; B &lt;5&gt; &amp;amp; &amp; &lt; &quot; &#233; <![CDATA[&amp;lt;]]>");
 }
@@ -120,6 +120,7 @@ TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInTheMessageThatI
            {"<x><n>&e10;</n></x>", "&e10;"},
            {"<x>&lt;Protocolo&gt;&amp;e10;&lt;/Protocolo&gt;</x>", "&e10;"},
            {"<x a='&e;'/>", "&e;"},
+           {"<x>?&lt;?xml version=\"1.0\"?&gt;&#xD;&lt;a&gt;&amp;x;&lt;/a&gt;</x>", "&x;"},
            {"<x><![CDATA[<y>&lt;a&gt;&amp;x;&lt;/a&gt;</y>]]></x>", "&x;"},
        }) {
     const std::string achado = MotivoParaNaoLerResposta(resposta);

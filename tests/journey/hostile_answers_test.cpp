@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <map>
 #include <memory>
 
 #include "Base/Municipios.h"
@@ -29,6 +30,9 @@ constexpr int kFirstRow = 10;
 // What a clerk may write in a description, which the TX2 file carries as it is.
 constexpr char kDescription[] =
     "Servico<br/>Total&nbsp;R$ 10,00 Site: <!DOCTYPE html><p>ola</p> ]]> Relatorio P&D; fim";
+
+constexpr char kNoDescription[] = "the note that its service gives back holds no description";
+constexpr char kWithoutBrackets[] = "a consulted note loses the < and > of its texts, as docs/providers.md says";
 
 constexpr char kNotValid[] = "não é válida";
 constexpr char kFault[] = "falha: Servico indisponivel";
@@ -61,17 +65,22 @@ std::string WithDoctype(const std::string& body) {
   return body.substr(0, at) + "<!DOCTYPE a [<!ENTITY x \"P9\">]>" + body.substr(at);
 }
 
-// The first number of the innermost message that the answer carries begins with a reference to an entity that
-// nothing defines: "&x;" in the answer's own markup, "&amp;x;" in a message carried escaped.
+// The first number of the innermost message that the answer carries, or else its first value, begins with a
+// reference to an entity that nothing defines: "&x;" in the answer's own markup, "&amp;x;" in a message carried
+// escaped.
 std::string WithUndefinedEntity(const std::string& body) {
-  for (const auto& [before, reference] : {std::pair{"&gt;", "&amp;x;"}, {">", "&x;"}}) {
-    for (size_t at = body.find(before); at != body.npos; at = body.find(before, at + 1)) {
-      const size_t value = at + std::string_view(before).size();
-      if (value < body.size() && body[value] >= '0' && body[value] <= '9') {
-        return body.substr(0, value) + reference + body.substr(value);
+  for (const bool number : {true, false}) {
+    for (const auto& [before, reference] : {std::pair{"&gt;", "&amp;x;"}, {">", "&x;"}}) {
+      for (size_t at = body.find(before); at != body.npos; at = body.find(before, at + 1)) {
+        const size_t value = at + std::string_view(before).size();
+        const char c = value < body.size() ? body[value] : '<';
+        if (number ? c >= '0' && c <= '9' : c != '<' && c != '&' && c != ' ' && c != '\r' && c != '\n') {
+          return body.substr(0, value) + reference + body.substr(value);
+        }
       }
     }
   }
+  ADD_FAILURE() << "No value in " << body;
   return body;
 }
 
@@ -98,8 +107,16 @@ struct Hostile {
 
 const Hostile kUnreadable[] = {{"a DOCTYPE", WithDoctype, kNotValid},
                                {"an undefined entity", WithUndefinedEntity, kNotValid}};
-const Hostile kFaults[] = {{"a SOAP 1.1 fault", Soap11Fault, kFault, 500},
-                           {"a SOAP 1.2 fault", Soap12Fault, kFault, 500}};
+// Under status 200, so that no transport refuses them for their status before they are read.
+const Hostile kFaults[] = {{"a SOAP 1.1 fault", Soap11Fault, kFault}, {"a SOAP 1.2 fault", Soap12Fault, kFault}};
+
+// The rows whose note cannot show that its description was stored as written, and why. The examples of the others
+// that have no "Discriminacao" describe their services in records of their own, which are not changed.
+const std::map<std::string, std::string, std::less<>> kDescriptionNotShown = {
+    {"Consist", kNoDescription},          {"FGMAISS", kNoDescription},      {"Governa", kNoDescription},
+    {"MAKERPLANET_sync", kNoDescription}, {"Saturno_sync", kNoDescription}, {"SIMPLISS_sync", kNoDescription},
+    {"SIMPLISS_printed", kNoDescription}, {"CSM", kWithoutBrackets},        {"SIMPLISS", kWithoutBrackets},
+};
 
 class HostileAnswers : public testing::TestWithParam<Journey> {
  protected:
@@ -167,6 +184,7 @@ class HostileAnswers : public testing::TestWithParam<Journey> {
   }
 
   void SendAndStoreNothing(const Hostile& hostile) {
+    Forget();
     bool result = true;
     const std::string said = Run(Send(), &result);
     EXPECT_FALSE(result) << "The result of ProcessarLote";
@@ -219,9 +237,16 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
   const Note note = app_.Service().Notes().at(0);
   replay(nullptr, 200);
   Run(Send());
-  if (!row_.refuses_batch.empty()) Run(ConsultaNFSe(RpsNumber()));
+  if (!row_.refuses_batch.empty()) {
+    Run(ConsultaNFSe(RpsNumber()));
+    Run(ExportaPDF(kFirstRow));
+  }
   ASSERT_EQ(Column("RET_NFSE_NUMERO"), note.number) << "The answer as it came stored no note";
-  if (describes_) {
+  const auto not_shown = kDescriptionNotShown.find(row_.name);
+  if (describes_ && not_shown != kDescriptionNotShown.end()) {
+    const std::string stored = Document::Parse(Column("RET_NFSE_XML")).Root().Text();
+    EXPECT_THAT(stored, Not(HasSubstr(kDescription))) << "No longer true: " << not_shown->second;
+  } else if (describes_) {
     const std::string stored = Document::Parse(Column("RET_NFSE_XML")).Root().Text();
     EXPECT_THAT(stored, HasSubstr(kDescription)) << "The stored note changed the description";
     // A line break tag prints as a line break.

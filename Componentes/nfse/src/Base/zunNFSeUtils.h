@@ -56,8 +56,8 @@ std::string MotivoParaNaoLerResposta(std::string_view resposta);
 std::string CodificarEntidadesXml(std::string_view texto);
 std::string DecodificarEntidadesXml(std::string_view texto);
 
-// Escapes each "&" outside CDATA that opens no reference. A reference to an entity that XML does not define stays,
-// so that the parser refuses it: no repair makes it a value.
+// Escapes each "&" outside CDATA that opens neither one of the five XML entities nor a character reference. An answer
+// reaches it only once MotivoParaNaoLerResposta() has found nothing, so that it makes no reference a value.
 std::string EscaparEComercialSolto(std::string_view texto);
 
 // The same, for a service that escapes some entities twice: outside CDATA, an "&amp;lt;" or "&amp;gt;" becomes "&lt;"

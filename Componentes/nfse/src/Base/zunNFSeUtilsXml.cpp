@@ -41,22 +41,14 @@ bool IniciaNome(char c) {
 
 bool ParteDeNome(char c) { return IniciaNome(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-// Whether `texto`, which follows an "&", completes a reference: a character reference, or one to an entity, which XML
-// may not define. A repair leaves a reference as it is, so that the parser refuses one that nothing defines rather
-// than the repair making its text a value.
+// Whether `texto`, which follows an "&", completes a reference that XML defines.
 bool CompletaReferencia(std::string_view texto) {
-  if (texto.starts_with("#x")) {
-    const size_t fim = texto.find_first_not_of("0123456789abcdefABCDEF", 2);
-    return fim > 2 && fim != texto.npos && texto[fim] == ';';
-  }
-  if (texto.starts_with('#')) {
-    const size_t fim = texto.find_first_not_of("0123456789", 1);
-    return fim > 1 && fim != texto.npos && texto[fim] == ';';
-  }
-  if (texto.empty() || !IniciaNome(texto[0])) return false;
-  size_t fim = 1;
-  while (fim < texto.size() && ParteDeNome(texto[fim])) ++fim;
-  return fim < texto.size() && texto[fim] == ';';
+  const size_t fim = texto.substr(0, 12).find(';');
+  if (fim == texto.npos) return false;
+  const std::string_view nome = texto.substr(0, fim);
+  if (nome.starts_with("#x")) return fim > 2 && nome.find_first_not_of("0123456789abcdefABCDEF", 2) == nome.npos;
+  if (nome.starts_with('#')) return fim > 1 && nome.find_first_not_of("0123456789", 1) == nome.npos;
+  return nome == "amp" || nome == "lt" || nome == "gt" || nome == "quot" || nome == "apos";
 }
 
 bool PareceXml(std::string_view texto) {
@@ -163,7 +155,15 @@ std::string MotivoNoDocumento(std::string_view texto) {
 std::string MotivoParaNaoLer(std::string_view texto, int nivel) {
   if (std::string motivo = MotivoNoDocumento(texto); !motivo.empty()) return motivo;
   if (nivel == kNiveisDeMensagem) return "";
-  const std::optional<std::string> mensagem = MensagemEmbutida(texto);
+  std::optional<std::string> mensagem = MensagemEmbutida(texto);
+  // A service may put stray characters before the declaration of the message that it escapes, which its provider
+  // takes off later.
+  if (const size_t declaracao = texto.find("&lt;?xml"); !mensagem && declaracao != texto.npos) {
+    const size_t inicio = texto.rfind('>', declaracao);
+    if (inicio != texto.npos) {
+      mensagem = MensagemEmbutida(std::string(texto.substr(0, inicio + 1)).append(texto.substr(declaracao)));
+    }
+  }
   return mensagem && *mensagem != texto ? MotivoParaNaoLer(*mensagem, nivel + 1) : "";
 }
 
