@@ -33,13 +33,14 @@ class TzunEnviar_ProxyNFSeWebIss : public TzunEnviar_ProxyNFSeAbrasf {
 
 // An unknown protocol and a batch still in the queue are told only in words.
 class TzunConsultarLote_ProxyNFSeWebIss : public TzunConsultarLote_ProxyNFSeAbrasf {
+  // A fault is read by its words alone: nothing in its detail counts.
   SituacaoDoLote ClassificarLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem) override {
-    if (!mensagem.No(ComandoNumeroNfse()) && !mensagem.No(ComandoCodigoErro())) {
+    const bool falha = ContemFalhaSoap(mensagem.NoRaiz().Xml());
+    if (falha || (!mensagem.No(ComandoNumeroNfse()) && !mensagem.No(ComandoCodigoErro()))) {
       const std::string texto = mensagem.NoRaiz().Text();
       if (platform::ContainsIgnoreCase(texto, "Protocolo Inv")) return SituacaoDoLote::ComErros();
-      if (mensagem.No("//faultstring") && platform::ContainsIgnoreCase(texto, "Lote de RPS ainda n")) {
-        return SituacaoDoLote::EmProcessamento();
-      }
+      if (falha && platform::ContainsIgnoreCase(texto, "Lote de RPS ainda n")) return SituacaoDoLote::EmProcessamento();
+      if (falha) return SituacaoDoLote::Indefinida();
     }
     return TzunConsultarLote_ProxyNFSeAbrasf::ClassificarLote(nfse, mensagem);
   }
