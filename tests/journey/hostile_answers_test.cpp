@@ -144,11 +144,15 @@ class HostileAnswers : public testing::TestWithParam<Journey> {
     });
   }
 
+  // What the call journaled and showed.
   std::string Run(const Call& call, bool* result = nullptr) {
+    const size_t before = app_.Journal().size();
     const bool done = app_.Run(call);
     if (result) *result = done;
     *armed_ = false;
-    return platform::Join(app_.Journal(), "\n") + app_.Messages();
+    const std::vector<std::string> journal = app_.Journal();
+    return platform::Join(std::vector(journal.begin() + static_cast<long>(before), journal.end()), "\n") +
+           app_.Messages();
   }
 
   std::string Column(const char* name) { return app_.Rps(kFirstRow).Text(name); }
