@@ -29,9 +29,11 @@ std::string Reparar(std::string_view xml) {
   return texto;
 }
 
-// Plain text, and elements without a common root, are read as the content of a <Texto>.
+// Plain text, and elements without a common root, are read as the content of a <Texto>. No repair reads a document
+// type, or a reference to an entity that XML does not define, as text.
 std::optional<Document> Interpretar(const std::string& texto) {
   if (auto documento = Document::TryParse(texto)) return documento;
+  if (!MotivoParaNaoLerResposta(texto).empty()) return std::nullopt;
   const std::string reparado = Reparar(texto);
   if (auto documento = Document::TryParse(reparado)) return documento;
   if (auto documento = Document::TryParse("<Texto>" + reparado + "</Texto>")) return documento;

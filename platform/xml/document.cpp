@@ -82,6 +82,10 @@ Document Document::Parse(std::string_view text) {
   if (!result.Root() || parser->errNo == XML_ERR_NO_MEMORY || parser->disableSAX) {
     throw ParseError(errors.First(), TagsNear(text, xmlByteConsumed(parser.get())));
   }
+  // What a document type declares would be read as the document's text, and what it does not as nothing.
+  if (result.document_->intSubset || result.document_->extSubset) {
+    throw ParseError("Document declares a document type", TagsNear(text, 0));
+  }
   // Without this, non-ASCII characters of attribute values would be written as character references.
   if (!result.document_->encoding) result.document_->encoding = xmlCharStrdup("UTF-8");
   if (text.starts_with("<?xml ")) result.declaration_ = text.substr(0, text.find("?>") + 2);

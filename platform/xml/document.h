@@ -1,7 +1,8 @@
 // XML documents: parsing, XPath 1.0, editing and serialising.
 //
-// Texts going in and out are UTF-8 whatever their declaration says, and white space is kept. No document ever loads an
-// external entity or DTD: a reference to an external entity reads as empty.
+// Texts going in and out are UTF-8 whatever their declaration says, and white space is kept. A document that declares
+// a document type does not parse, nor does one that refers to an entity that XML does not define: what they declare
+// would otherwise be read as their text. No external entity or DTD is ever loaded.
 //
 // In an XPath, an element name without a prefix matches by local name, in any namespace: "//Rps/InfRps/@Id". Selecting
 // from the top walks the whole document, so select records once and read each relative to its node.

@@ -92,18 +92,18 @@ TEST(Proxy, ProtocolZeroIsNoProtocol) {
   EXPECT_THAT(platform::ListFiles("XmlImpressao"), IsEmpty());
 }
 
-TEST(Proxy, ASoapFaultComesBackAsItCame) {
+// Whatever its detail holds: nothing of it is read.
+TEST(Proxy, ASoapFaultIsAFailureOfEveryOperation) {
   Rig rig("ABRASF");
-  const std::string fault = SoapFault("Erro em <Lote> & cia").body;
   for (int i = 0; i < 7; ++i) rig.Service().FaultNext("Erro em <Lote> & cia");
-
-  EXPECT_THAT(rig.Send(), testing::StartsWith("-1;"));
-  EXPECT_EQ(rig.proxy.ConsultarLote("1", ""), fault);
-  EXPECT_EQ(rig.proxy.ConsultarNota("1", ""), fault);
-  EXPECT_EQ(rig.proxy.ConsultarNFSePorRPS("1", "NF", "1", ""), fault);
-  EXPECT_EQ(rig.proxy.CancelarNota("1", ""), fault);
-  EXPECT_THAT(ValuesAt(rig.proxy.ConsultarLote("1", kWithHeader), "Header/TipoRetorno"), ElementsAre("undefined"));
-  EXPECT_EQ(ValueAt(rig.proxy.CancelarNota("1", kWithHeader), "Cancelada"), "undefined");
+  const auto fails = Raises<nfse::EzunNFSeException>("O servidor respondeu com uma falha: Erro em <Lote> & cia");
+  EXPECT_THAT([&] { rig.Send(); }, fails);
+  EXPECT_THAT([&] { rig.proxy.ConsultarLote("1", ""); }, fails);
+  EXPECT_THAT([&] { rig.proxy.ConsultarNota("1", ""); }, fails);
+  EXPECT_THAT([&] { rig.proxy.ConsultarNFSePorRPS("1", "NF", "1", ""); }, fails);
+  EXPECT_THAT([&] { rig.proxy.CancelarNota("1", ""); }, fails);
+  EXPECT_THAT([&] { rig.proxy.ConsultarLote("1", kWithHeader); }, fails);
+  EXPECT_THAT([&] { rig.proxy.CancelarNota("1", kWithHeader); }, fails);
 }
 
 TEST(Proxy, AnUnknownProtocolIsAListOfErrors) {

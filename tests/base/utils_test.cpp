@@ -102,9 +102,15 @@ TEST_F(Base, UnwrapsAMessageAndNothingElse) {
             "A &amp; B &lt;5&gt; &amp;amp; &amp; &lt; &quot; &#233; <![CDATA[&amp;lt;]]>");
 }
 
-TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInEachMessageThatItCarries) {
+TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInTheMessageThatItCarries) {
   for (const auto& [resposta, motivo] : Casos{
            {"<x>&lt;a&gt;1 &amp;amp; 2&lt;/a&gt;</x>", ""},
+           // The values of a message are text, whatever they look like.
+           {"<x>&lt;a&gt;&lt;b&gt;S&amp;lt;br/&amp;gt;T&amp;amp;nbsp;&amp;lt;!DOCTYPE html&amp;gt;]]&amp;gt;&lt;/b&gt;"
+            "&lt;c&gt;1&lt;/c&gt;&lt;/a&gt;</x>",
+            ""},
+           {"<x><![CDATA[<a><b>S&lt;br/&gt;&amp;nbsp;&lt;!DOCTYPE html&gt;</b><c>1</c></a>]]></x>", ""},
+           {"<x>Lote: &lt;Protocolo&gt;&amp;e10;&lt;/Protocolo&gt;</x>", ""},
            {"<x a='&quot;'>&#233; &#x3C;b/&#x3E; A & B &e10</x>", ""},
            {"<x><![CDATA[<a>&</a>]]><!-- <!DOCTYPE a> &e; --></x>", ""},
            {"<x>P&amp;D; a &lt; b &amp;c; (&lt;y&gt;)</x><y><![CDATA[P&D; <b>]]></y>", ""},
@@ -112,10 +118,9 @@ TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInEachMessageThat
            {"<x><![CDATA[<!DOCTYPE a [<!ENTITY e 'b'>]><a>&e;</a>]]></x>", "DOCTYPE"},
            {"<x>&lt;!DOCTYPE a&gt;&lt;a/&gt;</x>", "DOCTYPE"},
            {"<x><n>&e10;</n></x>", "&e10;"},
-           {"<x>Lote: &lt;Protocolo&gt;&amp;e10;&lt;/Protocolo&gt;</x>", "&e10;"},
+           {"<x>&lt;Protocolo&gt;&amp;e10;&lt;/Protocolo&gt;</x>", "&e10;"},
            {"<x a='&e;'/>", "&e;"},
-           {"<x>&#60;a&#62;&amp;x.y;&#60;/a&#62;</x>", "&x.y;"},
-           {"<x>&#10;&#x3C;a&#x3e;&amp;x;&#x3c;/a></x>", "&x;"},
+           {"<x>?&lt;?xml version=\"1.0\"?&gt;&#xD;&lt;a&gt;&amp;x;&lt;/a&gt;</x>", "&x;"},
            {"<x><![CDATA[<y>&lt;a&gt;&amp;x;&lt;/a&gt;</y>]]></x>", "&x;"},
        }) {
     const std::string achado = MotivoParaNaoLerResposta(resposta);

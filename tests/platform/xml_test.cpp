@@ -63,7 +63,16 @@ TEST(Xml, EntitiesCannotExhaustMemory) {
   for (const std::string& bomb : {nested + "]><a>&e12;</a>", nested + "]><a b='&e12;'/>", wide + "</a>"}) {
     EXPECT_FALSE(Document::TryParse(bomb));
   }
-  EXPECT_EQ(Document::Parse(nested + "]><a>&e0;</a>").Root().Text(), "laugh");
+}
+
+// What a document type declares would be read as text, and a reference that nothing declares as nothing.
+TEST(Xml, RefusesADocumentTypeAndAnUndefinedEntity) {
+  for (const char* text :
+       {"<!DOCTYPE a [<!ENTITY e 'P9'>]><a>&e;</a>", "<!DOCTYPE html><a/>", "<a>P&x;</a>", "<a b='&nbsp;'/>"}) {
+    EXPECT_FALSE(Document::TryParse(text)) << text;
+  }
+  EXPECT_EQ(Document::Parse("<a>&lt;!DOCTYPE html&gt;&amp;nbsp;<![CDATA[&x;]]></a>").Root().Text(),
+            "<!DOCTYPE html>&nbsp;&x;");
 }
 
 TEST(Schema, IncludesLocalFilesAndListsEveryFault) {

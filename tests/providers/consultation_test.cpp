@@ -78,6 +78,13 @@ TEST(BatchHeader, IsClassifiedByTheProvidersCodeOrWords) {
       EXPECT_THAT(batch.Motivo, HasSubstr(fault));
     }
   }
+  // Nothing in a fault's detail counts.
+  rig.Service().ReplyNext(
+      {.body = R"(<s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope"><s:Body><s:Fault><s:Code><s:Value>)"
+               "s:Receiver</s:Value></s:Code><s:Reason><s:Text>Erro</s:Text></s:Reason><s:Detail>"
+               "<ConsultarLoteRpsResposta><ListaNfse><CompNfse><Nfse><InfNfse><Numero>4711</Numero></InfNfse></Nfse>"
+               "</CompNfse></ListaNfse></ConsultarLoteRpsResposta></s:Detail></s:Fault></s:Body></s:Envelope>"});
+  EXPECT_EQ(rig.Situation(), "1");
 }
 
 TEST(BatchHeader, ClassifiesByTheProvidersOwnRule) {
@@ -134,7 +141,7 @@ TEST(EquiplanoAndConam, TellTheStateOfABatchAndOfACancellation) {
     rig.Service().RejectNext("7", "Lote com erro");
     EXPECT_EQ(situation(), "3");
     rig.Service().FaultNext("Fora do ar");
-    EXPECT_EQ(situation(), "1");
+    EXPECT_THAT(situation, Raises("falha: Fora do ar"));
 
     EXPECT_EQ(ValueAt(rig.proxy.CancelarNota(key, extras), "Cancelada"), "true");
     EXPECT_THAT(rig.proxy.CancelarNota(key, extras),

@@ -263,7 +263,7 @@ TEST(IssOnline, CutsOneNoteOutOfTheLastBatch) {
   AnswerAsTheService(rig, "<NFSE><NOTA><COD>1</COD><OBS>A &amp; B&lt;BR /&gt;C</OBS></NOTA></NFSE>");
   EXPECT_EQ(ValueAt(rig.proxy.ConsultarNota("1", login), "OBS"), "A & B\nC");
   rig.Service().FaultNext("Fora do ar");
-  EXPECT_THAT(rig.proxy.ConsultarNota("7002", login), HasSubstr("Fora do ar"));
+  EXPECT_THAT([&] { rig.proxy.ConsultarNota("7002", login); }, Raises("falha: Fora do ar"));
 }
 
 TEST(IssOnline, AnAnswerThatNamesNoPointerFileStillGivesTheBatch) {

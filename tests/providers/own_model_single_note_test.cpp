@@ -65,8 +65,7 @@ TEST(Consist, ARejectedEmissionStaysRejectedWhateverItsValidationFinds) {
   EXPECT_THAT(rig.Send(), AllOf(StartsWith("-1;"), HasSubstr("enviar_lote_rps_resposta")));
 
   rig.Service().FaultNext("Fora do ar");
-  rig.Service().FaultNext("Fora do ar");
-  EXPECT_EQ(rig.Send(), "");
+  EXPECT_THAT([&] { rig.Send(); }, Raises("falha: Fora do ar"));
   EXPECT_THAT(rig.Service().Faults(), IsEmpty());
 }
 
@@ -273,7 +272,7 @@ TEST(Osasco, ATestIsFlaggedEvenWithoutADescription) {
   EXPECT_EQ(rig.Run("ObterLinkImpressaoNfse", {{"XML", answer}}), rig.Service().Url() + "/nota?n=7001&c=1");
 
   rig.Service().FaultNext("Indisponível");
-  EXPECT_THAT(rig.Send(), StartsWith("-1;"));
+  EXPECT_THAT([&] { rig.Send(); }, Raises("falha: Indisponível"));
   note.No("//Atividade").Remove();
   EXPECT_THAT([&] { rig.Send(note.ObterXml()); }, Raises<nfse::EzunNFSeXmlInvalidoServico>("atividade"));
 }
@@ -301,7 +300,7 @@ TEST(Saturno, CutsANoteOutOfItsMonth) {
   rig.Service().RejectNext("12", "Chave inválida");
   EXPECT_EQ(ValueAt(consult("7002"), "codigo"), "12");
   rig.Service().FaultNext("Fora do ar");
-  EXPECT_THAT(consult("7002"), HasSubstr("Fora do ar"));
+  EXPECT_THAT([&] { consult("7002"); }, Raises("falha: Fora do ar"));
   rig.AnswerNext("<r><![CDATA[<notas><nota><numero>5</numero><url>n?a=1&b=2&amp;c=3</url></nota></notas>]]></r>");
   EXPECT_EQ(ValueAt(consult("5"), "url"), "n?a=1&b=2&c=3");
 }

@@ -3,6 +3,7 @@
 namespace test {
 namespace {
 
+// Every answer's message begins with an escaped declaration.
 Dialect GovBr20(const std::string& operation) {
   const std::string national = "Envio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><";
   const std::string declared = R"(<Result>?&lt;?xml version="1.0" encoding="utf-8"?&gt;&#xD;%s</Result>)";
@@ -11,10 +12,10 @@ Dialect GovBr20(const std::string& operation) {
           .check_answers = false,
           .before_validation = {{"Envio><", national}},
           .send = {.action = "http://tempuri.org/INFSEGeracao/" + operation, .signatures = 3, .wrapper = declared},
-          .batch = {.action = "http://tempuri.org/INFSEConsultas/ConsultarLoteRps"},
-          .by_rps = {.action = "http://tempuri.org/INFSEConsultas/ConsultarNfsePorRps"},
+          .batch = {.action = "http://tempuri.org/INFSEConsultas/ConsultarLoteRps", .wrapper = declared},
+          .by_rps = {.action = "http://tempuri.org/INFSEConsultas/ConsultarNfsePorRps", .wrapper = declared},
           .by_number = {.action = "http://tempuri.org/INFSEConsultas/ConsultarNfsePorFaixa", .wrapper = declared},
-          .cancel = {.action = "http://tempuri.org/INFSEGeracao/CancelarNfse"},
+          .cancel = {.action = "http://tempuri.org/INFSEGeracao/CancelarNfse", .wrapper = declared},
           .form = Form::kEscaped};
 }
 

@@ -48,15 +48,16 @@ std::string ResolverCaminho(std::string_view caminho);
 // ---- XML and SOAP texts
 
 // Why nothing may be read from an answer, empty when something may: it declares a document type, or it refers to an
-// entity that XML does not define, whose reference would otherwise be read as its text. The messages that the answer
-// carries escaped or in CDATA are examined too.
+// entity that XML does not define, whose reference would otherwise be read as its text. The message that the answer
+// carries escaped or in CDATA, as the readers take it out, is examined too; the values of a message are only text.
 std::string MotivoParaNaoLerResposta(std::string_view resposta);
 
 // Escapes all five XML entities, an existing reference too; and undoes that once ("&bull;" included).
 std::string CodificarEntidadesXml(std::string_view texto);
 std::string DecodificarEntidadesXml(std::string_view texto);
 
-// Escapes each "&" outside CDATA that opens neither one of the five XML entities nor a character reference.
+// Escapes each "&" outside CDATA that opens neither one of the five XML entities nor a character reference. An answer
+// reaches it only once MotivoParaNaoLerResposta() has found nothing, so that it makes no reference a value.
 std::string EscaparEComercialSolto(std::string_view texto);
 
 // The same, for a service that escapes some entities twice: outside CDATA, an "&amp;lt;" or "&amp;gt;" becomes "&lt;"
@@ -74,7 +75,10 @@ std::string ObterConteudoEscapadoPreservandoBr(std::string_view texto);
 // The first element in the Body of a SOAP 1.1 or 1.2 envelope; any other text unchanged.
 std::string ExtrairCorpoSoap(std::string_view texto);
 
-// Whether the text holds the end tag of a SOAP 1.1 fault's reason.
+// For a SOAP 1.1 or 1.2 envelope whose Body holds a Fault: "O servidor respondeu com uma falha: " and its reason. Empty
+// for any other text.
+std::string DescreverFalhaSoap(std::string_view texto);
+// Whether the text is such a fault, or holds the end tag of a SOAP 1.1 fault's reason.
 bool ContemFalhaSoap(std::string_view texto);
 
 // The root element alone, and the first element of that name in the root's namespace (empty without one). Both throw

@@ -36,6 +36,12 @@ constexpr std::string_view kSemNamespaces = R"xsl(
   </xsl:template>
 </xsl:stylesheet>)xsl";
 
+bool IniciaNome(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || (c & 0x80) != 0;
+}
+
+bool ParteDeNome(char c) { return IniciaNome(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
 // Whether `texto`, which follows an "&", completes a reference that XML defines.
 bool CompletaReferencia(std::string_view texto) {
   const size_t fim = texto.substr(0, 12).find(';');
@@ -107,12 +113,6 @@ std::optional<std::string> MensagemEmbutida(std::string_view texto) {
 // The readers open a message inside a message inside the answer; this looks one level deeper.
 constexpr int kNiveisDeMensagem = 4;
 
-bool IniciaNome(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || (c & 0x80) != 0;
-}
-
-bool ParteDeNome(char c) { return IniciaNome(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-
 // The name that a reference "&nome;" at the start of `texto` refers to, when it is none of the five that XML defines;
 // empty for those, for a character reference and for an "&" that begins no reference.
 std::string_view EntidadeIndefinida(std::string_view texto) {
@@ -124,50 +124,14 @@ std::string_view EntidadeIndefinida(std::string_view texto) {
   return nome == "amp" || nome == "lt" || nome == "gt" || nome == "quot" || nome == "apos" ? "" : nome;
 }
 
-// Whether character data may hold escaped markup: "&lt;", or a character reference to "<" ("&#60;", "&#x3C;").
-bool EscapaMarcacao(std::string_view dados) {
-  if (Contains(dados, "&lt;")) return true;
-  for (size_t e = dados.find("&#"); e != dados.npos; e = dados.find("&#", e + 2)) {
-    const bool hexadecimal = e + 2 < dados.size() && dados[e + 2] == 'x';
-    const size_t inicio = e + (hexadecimal ? 3 : 2);
-    const size_t fim = dados.find(';', inicio);
-    if (fim == dados.npos) break;
-    const std::string numero(dados.substr(inicio, fim - inicio));
-    if (numero.empty() || numero.size() > 8 ||
-        numero.find_first_not_of(hexadecimal ? "0123456789abcdefABCDEF" : "0123456789") != numero.npos) {
-      continue;
-    }
-    if (std::stoul(numero, nullptr, hexadecimal ? 16 : 10) == '<') return true;
-  }
-  return false;
-}
-
-// The text of character data that may hold escaped markup.
-std::string SemEscapes(std::string_view dados) {
-  const auto documento = Document::TryParse("<a>" + EscaparEComercialSolto(dados) + "</a>");
-  return documento ? documento->Root().Text() : DecodificarEntidadesXml(dados);
-}
-
-std::string MotivoParaNaoLer(std::string_view texto, int nivel);
-
-// A value that holds an end tag or an empty element may be read as a message from its first tag on, so that part is
-// examined as one.
-std::string MotivoNaMensagem(std::string_view texto, int nivel) {
-  const std::string_view mensagem = texto.substr(std::min(texto.find('<'), texto.size()));
-  if (nivel == kNiveisDeMensagem || (!Contains(mensagem, "</") && !Contains(mensagem, "/>"))) return "";
-  return MotivoParaNaoLer(mensagem, nivel + 1);
-}
-
-std::string MotivoParaNaoLer(std::string_view texto, int nivel) {
-  std::vector<std::string_view> em_cdata;
-  std::vector<std::string_view> escapados;
+// What is wrong with the markup of one document, without looking into the values: a document type declaration, or a
+// reference to an entity that XML does not define, outside CDATA and comments. Empty when nothing is.
+std::string MotivoNoDocumento(std::string_view texto) {
   size_t i = 0;
   while (i < texto.size()) {
     const std::string_view resto = texto.substr(i);
     if (resto.starts_with(kAbreCData)) {
-      const size_t fim = std::min(resto.find(kFechaCData, kAbreCData.size()), resto.size());
-      em_cdata.push_back(resto.substr(kAbreCData.size(), fim - kAbreCData.size()));
-      i += fim + kFechaCData.size();
+      i += std::min(resto.find(kFechaCData, kAbreCData.size()), resto.size()) + kFechaCData.size();
     } else if (resto.starts_with("<!--")) {
       i += std::min(resto.find("-->", 4), resto.size()) + 3;
     } else if (platform::FindIgnoreCase(resto.substr(0, 9), "<!DOCTYPE") == 0) {
@@ -181,17 +145,27 @@ std::string MotivoParaNaoLer(std::string_view texto, int nivel) {
           return fmt::format("refere-se à entidade &{};, que não está definida.", platform::Left(nome, 40));
         }
       }
-      if (EscapaMarcacao(dados)) escapados.push_back(dados);
       i += dados.size();
     }
   }
-  for (const std::string_view conteudo : em_cdata) {
-    if (std::string motivo = MotivoNaMensagem(conteudo, nivel); !motivo.empty()) return motivo;
-  }
-  for (const std::string_view dados : escapados) {
-    if (std::string motivo = MotivoNaMensagem(SemEscapes(dados), nivel); !motivo.empty()) return motivo;
-  }
   return "";
+}
+
+// The answer is examined as a document, and so is the message that it carries escaped or in CDATA, as the readers
+// take it out; the values of a message are text, and are never examined as markup.
+std::string MotivoParaNaoLer(std::string_view texto, int nivel) {
+  if (std::string motivo = MotivoNoDocumento(texto); !motivo.empty()) return motivo;
+  if (nivel == kNiveisDeMensagem) return "";
+  std::optional<std::string> mensagem = MensagemEmbutida(texto);
+  // A service may put stray characters before the declaration of the message that it escapes, which its provider
+  // takes off later.
+  if (const size_t declaracao = texto.find("&lt;?xml"); !mensagem && declaracao != texto.npos) {
+    const size_t inicio = texto.rfind('>', declaracao);
+    if (inicio != texto.npos) {
+      mensagem = MensagemEmbutida(std::string(texto.substr(0, inicio + 1)).append(texto.substr(declaracao)));
+    }
+  }
+  return mensagem && *mensagem != texto ? MotivoParaNaoLer(*mensagem, nivel + 1) : "";
 }
 
 }  // namespace
@@ -270,7 +244,25 @@ std::string ExtrairCorpoSoap(std::string_view texto) {
   return corpo ? corpo.Xml() : std::string(texto);
 }
 
-bool ContemFalhaSoap(std::string_view texto) { return platform::ContainsIgnoreCase(texto, "</faultstring>"); }
+std::string DescreverFalhaSoap(std::string_view texto) {
+  constexpr std::string_view kVersoes[] = {"http://schemas.xmlsoap.org/soap/envelope/",
+                                           "http://www.w3.org/2003/05/soap-envelope"};
+  const auto envelope = platform::ContainsIgnoreCase(texto, "Fault") ? Document::TryParse(texto) : std::nullopt;
+  if (!envelope || envelope->Root().LocalName() != "Envelope" ||
+      std::ranges::find(kVersoes, envelope->Root().NamespaceUri()) == std::end(kVersoes)) {
+    return "";
+  }
+  const Node falha = envelope->Root().Child("Body").Child("Fault");
+  if (!falha) return "";
+  std::string motivo = platform::Trim(falha.Child("faultstring").Text());
+  if (motivo.empty()) motivo = platform::Trim(falha.Child("Reason").Text());
+  if (motivo.empty()) motivo = platform::Trim(falha.Text());
+  return "O servidor respondeu com uma falha: " + platform::Left(motivo, 500);
+}
+
+bool ContemFalhaSoap(std::string_view texto) {
+  return platform::ContainsIgnoreCase(texto, "</faultstring>") || !DescreverFalhaSoap(texto).empty();
+}
 
 std::string ObterXmlRaiz(std::string_view xml) { return TzunXPath(xml).NoRaiz().Xml(); }
 

@@ -10,7 +10,7 @@ namespace {
 
 using platform::ReplaceAll;
 
-// The message in an answer begins with a declaration, and may have what is left of a byte-order mark before that.
+// The message in every answer begins with a declaration, and may have what is left of a byte-order mark before that.
 template <class Base>
 class SemDeclaracaoInterna : public Base {
   std::string TratarRespostaServidor(TzunCustomNFSe&, const std::string& resposta) override {
@@ -98,13 +98,15 @@ class TzunGovBR20Collection : public TzunAbrasf22Collection {
   void RegistrarComandos() override {
     TzunAbrasf22Collection::RegistrarComandos();
     Substituir<TzunEnviarLoteRPSGovBR20>("EnviarLoteRPS");
-    Substituir<TzunCancelarNFSeGovBR20>("CancelarNFSe");
+    Substituir<SemDeclaracaoInterna<TzunCancelarNFSeGovBR20>>("CancelarNFSe");
+    Substituir<SemDeclaracaoInterna<TzunConsultarLoteRpsAbrasf22>>("ConsultarLoteRPS");
+    Substituir<SemDeclaracaoInterna<TzunConsultarNFSePorRpsAbrasf22>>("ConsultarNFSePorRPS");
     Adicionar<TzunConsultarNFSeGovBR20>("ConsultarNFSe");
-    Substituir<
-        ComSoapAction<TzunConsultarNFSeAbrasf22, "http://tempuri.org/INFSEConsultas/ConsultarNfseServicoPrestado">>(
+    Substituir<SemDeclaracaoInterna<
+        ComSoapAction<TzunConsultarNFSeAbrasf22, "http://tempuri.org/INFSEConsultas/ConsultarNfseServicoPrestado">>>(
         "ConsultarNFSeServicoPrestado");
-    Substituir<
-        ComSoapAction<TzunConsultarNFSeServicoTomado, "http://tempuri.org/INFSEConsultas/ConsultarNfseServicoTomado">>(
+    Substituir<SemDeclaracaoInterna<
+        ComSoapAction<TzunConsultarNFSeServicoTomado, "http://tempuri.org/INFSEConsultas/ConsultarNfseServicoTomado">>>(
         "ConsultarNfseServicoTomado");
     Substituir<QuebraDeLinha<"&#xD;">>("RetornaStringQuebraDeLinha");
     Substituir<TzunAssinarXMLGovBR20>("AssinarXML_ViaProxy");

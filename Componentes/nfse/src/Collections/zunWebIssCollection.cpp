@@ -10,6 +10,11 @@ std::string SemRetornoDeCarro(std::string_view resposta) { return platform::Repl
 template <class Base>
 using ConsultaWebIss = ComRetorno<Base, SemRetornoDeCarro>;
 
+// The service tells in a SOAP fault that a batch is still in the queue, so the batch's consultation reads its faults.
+class TzunConsultarLoteRpsWebIss : public ConsultaWebIss<TzunConsultarLoteRpsAbrasf> {
+  bool LeFalhaSoap() override { return true; }
+};
+
 // The two code parameters are declared but not read.
 class TzunCancelarNFSeWebIss : public ComExtras<TzunCancelarNFSeAbrasf> {
   Fragmento MontarPedido(TzunCustomNFSe& nfse) override {
@@ -28,13 +33,14 @@ class TzunEnviar_ProxyNFSeWebIss : public TzunEnviar_ProxyNFSeAbrasf {
 
 // An unknown protocol and a batch still in the queue are told only in words.
 class TzunConsultarLote_ProxyNFSeWebIss : public TzunConsultarLote_ProxyNFSeAbrasf {
+  // A fault is read by its words alone: nothing in its detail counts.
   SituacaoDoLote ClassificarLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem) override {
-    if (!mensagem.No(ComandoNumeroNfse()) && !mensagem.No(ComandoCodigoErro())) {
+    const bool falha = ContemFalhaSoap(mensagem.NoRaiz().Xml());
+    if (falha || (!mensagem.No(ComandoNumeroNfse()) && !mensagem.No(ComandoCodigoErro()))) {
       const std::string texto = mensagem.NoRaiz().Text();
       if (platform::ContainsIgnoreCase(texto, "Protocolo Inv")) return SituacaoDoLote::ComErros();
-      if (mensagem.No("//faultstring") && platform::ContainsIgnoreCase(texto, "Lote de RPS ainda n")) {
-        return SituacaoDoLote::EmProcessamento();
-      }
+      if (falha && platform::ContainsIgnoreCase(texto, "Lote de RPS ainda n")) return SituacaoDoLote::EmProcessamento();
+      if (falha) return SituacaoDoLote::Indefinida();
     }
     return TzunConsultarLote_ProxyNFSeAbrasf::ClassificarLote(nfse, mensagem);
   }
@@ -44,7 +50,7 @@ class TzunWebIssCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
     Substituir<TzunCancelarNFSeWebIss>("CancelarNFSe");
-    Substituir<ConsultaWebIss<TzunConsultarLoteRpsAbrasf>>("ConsultarLoteRPS");
+    Substituir<TzunConsultarLoteRpsWebIss>("ConsultarLoteRPS");
     Substituir<ConsultaWebIss<TzunConsultarNFSeAbrasf>>("ConsultarNFSe");
     Substituir<ConsultaWebIss<TzunConsultarNFSePorRpsAbrasf>>("ConsultarNFSePorRPS");
     Substituir<ConsultaWebIss<TzunConsultarSituacaoLoteRpsAbrasf>>("ConsultarSituacaoLoteRps");

@@ -7,13 +7,13 @@
 namespace nfse {
 namespace {
 
-// Nothing is read from an answer whose XML would not say what its text says. Its log stays: the municipality may
-// have acted on the request all the same.
-void ExigirRespostaLegivel(const std::string& resposta) {
+// Why nothing is read from an answer as it arrives, before any provider treats it: its XML would not say what its
+// text says. Empty when it may be read.
+std::string MotivoParaNaoLer(const std::string& resposta) {
   const std::string motivo = MotivoParaNaoLerResposta(resposta);
-  if (motivo.empty()) return;
-  if (const std::string pagina = DescreverPaginaHtml(resposta); !pagina.empty()) throw EzunNFSeException(pagina);
-  throw EzunNFSeException("A resposta do servidor não é válida: {}", motivo);
+  if (motivo.empty()) return "";
+  const std::string pagina = DescreverPaginaHtml(resposta);
+  return pagina.empty() ? "A resposta do servidor não é válida: " + motivo : pagina;
 }
 
 }  // namespace
@@ -53,7 +53,12 @@ void TzunSOAPItem::ProcessarEnvio(TzunCustomNFSe& nfse, const std::string& requi
     nfse.GravarLog(MascararRequisicao(corrigida), RetornaPrefixoLog() + "envio", id);
     arquivo_log_envio_ = nfse.UltimoArquivoLog();
 
-    std::string resposta = TratarRespostaServidor(nfse, EnviarRequisicao(nfse, corrigida));
+    std::string resposta = EnviarRequisicao(nfse, corrigida);
+    // A refused answer, or a SOAP fault, is logged as it came: the municipality may have acted on the request all the
+    // same. A fault is a failure whatever its detail holds.
+    const std::string ilegivel = MotivoParaNaoLer(resposta);
+    const std::string falha = ilegivel.empty() ? DescreverFalhaSoap(resposta) : "";
+    if (ilegivel.empty() && falha.empty()) resposta = TratarRespostaServidor(nfse, resposta);
     if (const auto campos = CamposSecretos(); !campos.empty()) resposta = MascararSegredos(resposta, campos);
     try {
       nfse.GravarLog(resposta, RetornaPrefixoLog() + "resposta", id);
@@ -63,8 +68,9 @@ void TzunSOAPItem::ProcessarEnvio(TzunCustomNFSe& nfse, const std::string& requi
       EzunNFSeException::Registrar(erro.what());
       arquivo_log_resposta_.clear();
     }
-    ExigirRespostaLegivel(resposta);
-    DefinirResponse(TratarXmlRetorno(nfse, resposta));
+    if (!ilegivel.empty()) throw EzunNFSeException(ilegivel);
+    if (!falha.empty() && !LeFalhaSoap()) throw EzunNFSeException(falha);
+    DefinirResponse(falha.empty() ? TratarXmlRetorno(nfse, resposta) : resposta);
   });
 }
 

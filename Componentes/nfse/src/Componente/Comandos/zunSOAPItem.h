@@ -3,7 +3,8 @@
 //   MontarXMLEnvio -> "CorrigirXml" -> request log -> EnviarRequisicao -> TratarRespostaServidor -> answer log
 //                  -> TratarXmlRetorno -> Response
 //
-// An answer that declares a document type, or refers to an entity that XML does not define, stops after its log.
+// An answer that declares a document type, or refers to an entity that XML does not define, and a SOAP fault, are
+// logged as they came and go no further: no provider's treatment sees them.
 #pragma once
 
 #include <string>
@@ -61,6 +62,9 @@ class TzunSOAPItem : public TzunXMLItem {
   // Before the answer is logged, and after.
   virtual std::string TratarRespostaServidor(TzunCustomNFSe&, const std::string& resposta) { return resposta; }
   virtual std::string TratarXmlRetorno(TzunCustomNFSe&, const std::string& resposta) { return resposta; }
+  // Whether a SOAP fault is the Response, untreated, for a reader that tells by its words how things stand, rather
+  // than an error. Its readers must still take it for a failure.
+  virtual bool LeFalhaSoap() { return false; }
   // The message inside a request or an answer.
   virtual std::string ExtrairConteudoEscapado(const std::string& texto);
 
