@@ -257,7 +257,7 @@ std::string DescreverFalhaSoap(std::string_view texto) {
   std::string motivo = platform::Trim(falha.Child("faultstring").Text());
   if (motivo.empty()) motivo = platform::Trim(falha.Child("Reason").Text());
   if (motivo.empty()) motivo = platform::Trim(falha.Text());
-  return "O servidor respondeu com uma falha: " + platform::Left(motivo, 500);
+  return "O servidor respondeu com uma falha: " + platform::Left(MascararSegredosConhecidos(motivo), 500);
 }
 
 bool ContemFalhaSoap(std::string_view texto) {
