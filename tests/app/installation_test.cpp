@@ -62,6 +62,9 @@ TEST(Installation, AColumnThatCannotTakeWhatIsWrittenStopsEveryRequest) {
       {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO VARCHAR(3)"}, "RET_NFSE_NUMERO tem 3 caracteres e precisa de 15"},
       {{"DROP RET_NFSE_XML", "ADD RET_NFSE_XML VARCHAR(8000)"}, "RET_NFSE_XML deve ser BLOB"},
       {{"DROP RET_FASE4_RETORNO_NFSE", "ADD RET_FASE4_RETORNO_NFSE DATE"}, "RET_FASE4_RETORNO_NFSE deve ser SMALLINT"},
+      // Too few digits for a number of 15, or decimals that would change it.
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO INTEGER"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO NUMERIC(18,2)"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
   };
   for (const auto& [changes, fault] : cases) {
     SCOPED_TRACE(fault);
@@ -87,6 +90,20 @@ TEST(Installation, ColumnsOfOtherTypesThatTakeTheValuesAreAccepted) {
   EXPECT_EQ(office.Number(10), "7001");
   office.Run(CancelarNota(10, "7001"));
   EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+}
+
+// The schemas give a note's number as digits, so a whole number of enough of them takes it.
+TEST(Installation, ANumberColumnOfWholeNumbersIsAccepted) {
+  for (const char* type : {"BIGINT", "NUMERIC(18,0)", "DECIMAL(15,0)"}) {
+    SCOPED_TRACE(type);
+    Office office;
+    office.Sql("ALTER TABLE NFSE_RPS DROP RET_NFSE_NUMERO");
+    office.Sql(fmt::format("ALTER TABLE NFSE_RPS ADD RET_NFSE_NUMERO {}", type));
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+    EXPECT_EQ(office.Number(10), "7001");
+    EXPECT_TRUE(office.Run(CancelarNota(10, "7001")));
+    EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO")) << office.Report();
+  }
 }
 
 // A model whose notes give only the amounts from which the base and the net amount follow prints both.
