@@ -139,6 +139,24 @@ TEST(Installation, APortalsPageIsNoInvoice) {
   }
 }
 
+// A reader looks for a PDF's header within its first KiB, and some portals send a blank line or a mark before it.
+TEST(Installation, APdfAfterABlankLineOrAMarkIsTheInvoiceAsItCame) {
+  for (const std::string& lead : {std::string("\r\n"), std::string("\xEF\xBB\xBF"), std::string(1000, ' ')}) {
+    SCOPED_TRACE(testing::PrintToString(lead.substr(0, 3)));
+    const std::string pdf = lead + "%PDF-1.4\n%\xE2\xE3\xCF\xD3\ntrailer<<>>\n%%EOF\n";
+    Office office({.synchronous = true});
+    const std::string link = office.Service().Publish("/portal.example/nota", pdf, "application/pdf");
+    office.SetConfig("MarcadorSigiss", "portal.example");
+    office.EditAnswers({{"</InfNfse>", fmt::format("<LinkImpressao>{}</LinkImpressao></InfNfse>", link)}});
+    EXPECT_TRUE(office.SendBatch()) << office.Report();
+    EXPECT_EQ(platform::ReadBytes(office.BatchPath("Lote57/NFSe_7001.pdf")), pdf);
+
+    platform::RemoveFile(office.BatchPath("Lote57/NFSe_7001.pdf"));
+    EXPECT_TRUE(office.Run(ExportaPDF(10))) << office.Report();
+    EXPECT_EQ(platform::ReadBytes(office.BatchPath("Lote57/NFSe_7001.pdf")), pdf);
+  }
+}
+
 constexpr char kInClear[] = "não usa https";
 
 // The rows of the journal that warn of a request without TLS, after they have checked that each names the address.
