@@ -23,7 +23,8 @@ constexpr char kTalvezRecebido[] =
 constexpr char kNadaEnviado[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
 // Before what the municipality says beside the notes or the protocol.
 constexpr std::string_view kAvisoDaPrefeitura = "Aviso da prefeitura: ";
-constexpr char kEmProcessamento[] = "A prefeitura ainda está processando o lote. Não o reenvie: consulte-o mais tarde.";
+constexpr char kEmProcessamento[] =
+    "Não reenvie o lote: consulte-o mais tarde, pois a prefeitura ainda está processando-o.";
 
 // The proxy's result for a send that the municipality did not accept: "-1", or "-1;" and the answer's log.
 bool Recusado(std::string_view resultado) { return resultado == "-1" || resultado.starts_with("-1;"); }
