@@ -248,6 +248,8 @@ class EnvioLote {
             ? fmt::format("Não há protocolo gravado. {}", kTalvezRecebido)
             : fmt::format("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo {}.", protocolo_);
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
+    // A service may take an empty protocol and answer that it knows none: without one nothing is asked.
+    if (protocolo_.empty()) throw EzunException("Não há protocolo com que consultar o lote: nada foi enviado.");
     resposta_ = execucao_.SemSegredos(execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote));
     execucao_.ExibirXml(resposta_, "ConsultaLote");
     retorno_ = execucao_.conversor.RetornoLote(resposta_);
