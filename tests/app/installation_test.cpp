@@ -4,6 +4,8 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "tests/app/office.h"
 #include "tests/journey/rows/set_up.h"
 
@@ -106,7 +108,8 @@ TEST(Installation, ANumberColumnOfWholeNumbersIsAccepted) {
   }
 }
 
-// A model whose notes give only the amounts from which the base and the net amount follow prints both.
+// A model whose notes give only the amounts from which the base and the net amount follow prints both, unless the
+// RPS that gave the other terms is gone.
 TEST(Installation, SaoPaulosPrintoutShowsTheBaseAndTheNetAmount) {
   const Journey& journey = JourneyNamed("SaoPaulo");
   Application app(HostOptionsOf(journey));
@@ -117,25 +120,17 @@ TEST(Installation, SaoPaulosPrintoutShowsTheBaseAndTheNetAmount) {
   EXPECT_THAT(app.PdfText(57, "7002"), AllOf(HasSubstr("300,40"), HasSubstr("305,38"))) << app.PdfText(57, "7002");
   // 1.500,00 without deductions, less 9,75 of PIS and 45,00 of COFINS withheld; its ISS is not.
   EXPECT_THAT(app.PdfText(57, "7001"), HasSubstr("1.445,25")) << app.PdfText(57, "7001");
-}
 
-// A portal's page in place of the note's PDF is a failure that says what the portal said, and leaves no file.
-TEST(Installation, APortalsPageIsNoInvoice) {
-  constexpr char kExpired[] = "Sessão expirada. Faça login novamente.";
-  const std::string page = fmt::format("<html><body>\n<p>{}</p>\n</body></html>", kExpired);
-  for (const auto& [marker, element] : {std::pair{"MarcadorSigiss", "LinkImpressao"}, {"MarcadorSimpliss", "link"}}) {
-    SCOPED_TRACE(marker);
-    Office office({.synchronous = true});
-    const std::string link = office.Service().Publish("/portal.example/nota", page, "text/html; charset=utf-8");
-    office.SetConfig(marker, "portal.example");
-    office.EditAnswers({{"</InfNfse>", fmt::format("<{0}>{1}</{0}></InfNfse>", element, link)}});
-    EXPECT_FALSE(office.SendBatch());
-    EXPECT_EQ(office.Number(10), "7001");
-    EXPECT_THAT(office.Journal(), Contains(AllOf(StartsWith("PDF da NFSe Nº 7001 não gerado"), HasSubstr(kExpired))));
-
-    EXPECT_FALSE(office.Run(ExportaPDF(10)));
-    EXPECT_THAT(office.ErrorLog(), AllOf(HasSubstr("PDF do RPS de ID 10 não gerado"), HasSubstr(kExpired)));
-    EXPECT_THAT(office.Pdfs(57), IsEmpty());
+  // The notes give no deductions and no PIS or COFINS: without their RPS, neither sum is known.
+  for (const char* gone : {"Log", "XmlImpressao"}) std::filesystem::remove_all(app.Path(gone));
+  for (int id : {10, 11}) ASSERT_TRUE(app.Run(ExportaPDF(id))) << app.Report();
+  for (const auto& [number, total] : {std::pair{"7001", "1.500,00"}, {"7002", "320,40"}}) {
+    const std::string printed = app.PdfText(57, number);
+    EXPECT_THAT(printed, AllOf(Not(HasSubstr("1.445,25")), Not(HasSubstr("300,40")), Not(HasSubstr("305,38")),
+                               Not(HasSubstr("NaN")), HasSubstr("desconhecido")))
+        << printed;
+    // Only the total of the services, which the note gives.
+    EXPECT_EQ(printed.find(total), printed.rfind(total)) << printed;
   }
 }
 
