@@ -38,6 +38,19 @@ TEST(ProcessarLote, ARowWithoutABatchSendsNothing) {
   }
 }
 
+// The PDF of a note goes to its batch's folder, so a row without one has no place for it.
+TEST(ExportaPDF, ARowWithoutABatchWritesNoPdf) {
+  Office office;
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  for (const std::string& pdf : office.Pdfs(57)) platform::RemoveFile(office.BatchPath("Lote57/" + pdf));
+  office.Sql("UPDATE NFSE_RPS SET LOT_NUMEROLOTE = NULL WHERE ID = 10");
+
+  EXPECT_FALSE(office.Run(ExportaPDF(10)));
+  EXPECT_THAT(office.ErrorLog(), HasSubstr("O RPS 10 não tem lote: LOT_NUMEROLOTE está vazio em NFSE_RPS"));
+  EXPECT_THAT(office.Pdfs(0), IsEmpty());
+  EXPECT_THAT(office.Pdfs(57), IsEmpty());
+}
+
 constexpr char kNoProtocol[] = "Não há protocolo gravado. A prefeitura pode ter recebido o lote.";
 constexpr char kNothingToFetch[] = "Não há protocolo com que consultar o lote: nada foi enviado.";
 
