@@ -60,7 +60,8 @@ NFSE_API NfseBool NFSE_CALL CancelarNota(int32_t IdRps, const char* NumeroNfse, 
 NFSE_API NfseBool NFSE_CALL ConsultaNFSe(const char* NumeroRps, int32_t NumeroLoteConsulta, int32_t IdUsuario,
                                          NfseJanela JanelaHost);
 
-/* Writes Lote<n>/NFSe_<number>.pdf for the NFSe stored in row `IdRps`. `Reservado` has no effect.
+/* Writes Lote<n>/NFSe_<number>.pdf for the NFSe stored in row `IdRps`, whose LOT_NUMEROLOTE is n; a row without one
+ * gets no PDF. `Reservado` has no effect.
  *
  * Returns 1 when the file was produced; otherwise nfse_exception.log tells why. */
 NFSE_API NfseBool NFSE_CALL ExportaPDF(int32_t IdRps, int32_t Reservado, NfseJanela JanelaHost);

@@ -36,6 +36,8 @@ struct ColunaGravada {
   Tipo tipo;
   // Of a VARCHAR or CHAR: the longest value that a service may give, by the published schemas.
   int64_t tamanho = 0;
+  // Whether a whole number of as many digits takes it too, as the note's number, which the schemas give as digits.
+  bool ou_inteiro = false;
 };
 
 constexpr ColunaGravada kColunasGravadas[] = {{"RET_PROTOCOLO_ASSINCRONO", Tipo::kTexto, 100},
@@ -43,7 +45,7 @@ constexpr ColunaGravada kColunasGravadas[] = {{"RET_PROTOCOLO_ASSINCRONO", Tipo:
                                               {"RET_FASE2_XML_ASSINADO", Tipo::kInteiro},
                                               {"RET_FASE3_XML_ENVIADO", Tipo::kInteiro},
                                               {"RET_FASE4_RETORNO_NFSE", Tipo::kInteiro},
-                                              {"RET_NFSE_NUMERO", Tipo::kTexto, 15},
+                                              {"RET_NFSE_NUMERO", Tipo::kTexto, 15, true},
                                               {"RET_NFSE_CODIGO_VERI", Tipo::kTexto, 50},
                                               {"RET_NFSE_DATA_EMISSAO", Tipo::kData},
                                               {"RET_NFSE_XML", Tipo::kBlob},
@@ -60,6 +62,9 @@ std::string Inadequacao(const ColunaGravada& coluna, const db::Row* tipo) {
   const int64_t codigo = tipo->Int("TIPO");
   const int64_t tamanho = tipo->Int("TAMANHO");
   const bool texto = codigo == kChar || codigo == kVarchar;
+  // A BIGINT, or a NUMERIC or DECIMAL of enough digits and no decimals; the others would change the number.
+  const int64_t digitos = tipo->Int("PRECISAO");
+  const bool inteiro = codigo == kBigint && tipo->Int("ESCALA") == 0 && (digitos == 0 || digitos >= coluna.tamanho);
   switch (coluna.tipo) {
     case Tipo::kInteiro:
       if (codigo == kSmallint || codigo == kInteger || codigo == kBigint) return "";
@@ -71,9 +76,10 @@ std::string Inadequacao(const ColunaGravada& coluna, const db::Row* tipo) {
       if (codigo == kBlob) return "";
       return fmt::format("{} deve ser BLOB SUB_TYPE TEXT", coluna.nome);
     case Tipo::kTexto:
-      if (codigo == kBlob || (texto && tamanho >= coluna.tamanho)) return "";
+      if (codigo == kBlob || (texto && tamanho >= coluna.tamanho) || (coluna.ou_inteiro && inteiro)) return "";
       if (texto) return fmt::format("{} tem {} caracteres e precisa de {}", coluna.nome, tamanho, coluna.tamanho);
-      return fmt::format("{} deve ser VARCHAR({}) ou BLOB SUB_TYPE TEXT", coluna.nome, coluna.tamanho);
+      return fmt::format("{} deve ser VARCHAR({}){} ou BLOB SUB_TYPE TEXT", coluna.nome, coluna.tamanho,
+                         coluna.ou_inteiro ? ", BIGINT" : "");
   }
   return "";
 }
@@ -116,7 +122,8 @@ void BancoDoHost::ConectarBanco(Dialogos& dialogos) {
 void BancoDoHost::ConferirColunasGravadas() {
   constexpr std::string_view kSql = R"(
       SELECT TRIM(C.RDB$FIELD_NAME) AS NOME, T.RDB$FIELD_TYPE AS TIPO,
-             COALESCE(T.RDB$CHARACTER_LENGTH, T.RDB$FIELD_LENGTH) AS TAMANHO
+             COALESCE(T.RDB$CHARACTER_LENGTH, T.RDB$FIELD_LENGTH) AS TAMANHO,
+             COALESCE(T.RDB$FIELD_PRECISION, 0) AS PRECISAO, COALESCE(T.RDB$FIELD_SCALE, 0) AS ESCALA
       FROM RDB$RELATION_FIELDS C JOIN RDB$FIELDS T ON T.RDB$FIELD_NAME = C.RDB$FIELD_SOURCE
       WHERE C.RDB$RELATION_NAME = 'NFSE_RPS')";
   const std::vector<db::Row> tipos = Conexao().Query(kSql);

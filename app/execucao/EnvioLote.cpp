@@ -23,7 +23,8 @@ constexpr char kTalvezRecebido[] =
 constexpr char kNadaEnviado[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
 // Before what the municipality says beside the notes or the protocol.
 constexpr std::string_view kAvisoDaPrefeitura = "Aviso da prefeitura: ";
-constexpr char kEmProcessamento[] = "A prefeitura ainda está processando o lote. Não o reenvie: consulte-o mais tarde.";
+constexpr char kEmProcessamento[] =
+    "Não reenvie o lote: consulte-o mais tarde, pois a prefeitura ainda está processando-o.";
 
 // The proxy's result for a send that the municipality did not accept: "-1", or "-1;" and the answer's log.
 bool Recusado(std::string_view resultado) { return resultado == "-1" || resultado.starts_with("-1;"); }
@@ -247,6 +248,8 @@ class EnvioLote {
             ? fmt::format("Não há protocolo gravado. {}", kTalvezRecebido)
             : fmt::format("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo {}.", protocolo_);
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
+    // A service may take an empty protocol and answer that it knows none: without one nothing is asked.
+    if (protocolo_.empty()) throw EzunException("Não há protocolo com que consultar o lote: nada foi enviado.");
     resposta_ = execucao_.SemSegredos(execucao_.proxy.ConsultarLote(protocolo_, parametros_.ConsultarLote));
     execucao_.ExibirXml(resposta_, "ConsultaLote");
     retorno_ = execucao_.conversor.RetornoLote(resposta_);

@@ -74,7 +74,7 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
   }
 
   execucao_.Relatar(avisos_);
-  if (recusada) throw EzunException("A prefeitura emitiu NFSe que o banco de dados não aceitou. Não reenvie o lote.");
+  if (recusada) throw EzunException("Não reenvie o lote: a prefeitura emitiu NFSe que o banco de dados não aceitou.");
 
   const auto sem_nota = LinhasSemNota();
   execucao_.Relatar(sem_nota);
@@ -100,7 +100,7 @@ std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
   for (const LinhaDoLote& linha : execucao_.banco.LerLinhasDoLote(execucao_.numero_lote)) {
     if (!platform::IsBlank(linha.numero_nfse)) continue;
     avisos.push_back(
-        fmt::format("O RPS Nº {} ficou sem NFSe, embora o lote tenha gerado notas. Consulte-o antes de reenviá-lo.",
+        fmt::format("Consulte o RPS Nº {} antes de reenviar o lote: ficou sem NFSe, embora o lote tenha gerado notas.",
                     linha.numero_rps));
   }
   return avisos;

@@ -27,6 +27,10 @@ bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
 
     const auto nota = banco_.LerNota(id_rps);
     if (!nota || platform::IsBlank(nota->xml)) throw EzunException("Não há NFSe gravada para o RPS.");
+    // The PDF goes to the folder of the row's batch, which a row without one does not name.
+    if (!banco_.LerNumeroLote(id_rps)) {
+      throw EzunException("O RPS {} não tem lote: LOT_NUMEROLOTE está vazio em NFSE_RPS.", id_rps);
+    }
     ExportadorPdf exportador(nfse_, banco_, id_rps, dialogos_, ExportadorPdf::Variante::kCompleta);
     banco_.Commit();
 

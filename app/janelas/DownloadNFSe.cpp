@@ -50,7 +50,7 @@ void TfrmDownloadNFSe::BaixarArquivo(const std::string& link, const std::string&
                            .headers = {{"Accept", "text/html, */*"},
                                        {"Content-Type", "text/html"},
                                        {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}},
-                           .expected_start = "%PDF",
+                           .expected_header = "%PDF",
                            .progress = acompanhar});
   if (!visivel) return;
 

@@ -244,11 +244,12 @@ void TfrmProcessarLoteRPS::done(int resultado) {
   QDialog::done(resultado);
 }
 
+// A cancellation or a consultation journals no failure of its own, and a host may have no display to show it.
 void TfrmProcessarLoteRPS::Proteger(const std::function<void()>& acao) {
   try {
     acao();
   } catch (const std::exception& falha) {
-    dialogos_.MostrarErro(kTituloDeErro, falha.what());
+    dialogos_.Recusar(kTituloDeErro, falha);
   }
 }
 

@@ -131,7 +131,9 @@ void Download(const DownloadRequest& request, const Connection& connection) {
   transfer.Run([&](std::string_view bytes) { Append(transfer, body, bytes); }, report);
   Response{Status(transfer)}.CheckStatus();
   report();
-  if (!body.starts_with(request.expected_start)) {
+  constexpr size_t kHeaderWithin = 1024;
+  if (std::string_view(body).substr(0, kHeaderWithin + request.expected_header.size()).find(request.expected_header) ==
+      std::string_view::npos) {
     const char* content_type = transfer.Get<char*>(CURLINFO_CONTENT_TYPE);
     const std::string gist = Gist(body, content_type ? content_type : "");
     throw Error(fmt::format("O servidor não enviou o arquivo esperado{}", gist.empty() ? "." : ", mas: " + gist));

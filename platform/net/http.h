@@ -60,9 +60,10 @@ struct DownloadRequest {
   Headers headers;
   // Whether an http:// address, given or redirected to, is accepted.
   bool allow_plain_http = false;
-  // When set, an answer that does not begin with these bytes, such as a web page in place of a document, is no file:
-  // Error, with the text that the answer shows.
-  std::string expected_start;
+  // When set, an answer that does not hold these bytes within its first KiB, such as a web page in place of a document,
+  // is no file: Error, with the text that the answer shows. A document's reader looks that far for its header, since
+  // some servers send a blank line or a byte-order mark before it; the file keeps them.
+  std::string expected_header;
   // Called about every 25 ms and at the end, with the bytes so far and their total (0 while unknown). Returning false
   // ends the download with Cancelled.
   std::function<bool(int64_t received, int64_t total)> progress;

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "tests/app/office.h"
+#include "tests/journey/rows/set_up.h"
 
 namespace test {
 namespace {
@@ -37,7 +38,21 @@ TEST(ProcessarLote, ARowWithoutABatchSendsNothing) {
   }
 }
 
+// The PDF of a note goes to its batch's folder, so a row without one has no place for it.
+TEST(ExportaPDF, ARowWithoutABatchWritesNoPdf) {
+  Office office;
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  for (const std::string& pdf : office.Pdfs(57)) platform::RemoveFile(office.BatchPath("Lote57/" + pdf));
+  office.Sql("UPDATE NFSE_RPS SET LOT_NUMEROLOTE = NULL WHERE ID = 10");
+
+  EXPECT_FALSE(office.Run(ExportaPDF(10)));
+  EXPECT_THAT(office.ErrorLog(), HasSubstr("O RPS 10 não tem lote: LOT_NUMEROLOTE está vazio em NFSE_RPS"));
+  EXPECT_THAT(office.Pdfs(0), IsEmpty());
+  EXPECT_THAT(office.Pdfs(57), IsEmpty());
+}
+
 constexpr char kNoProtocol[] = "Não há protocolo gravado. A prefeitura pode ter recebido o lote.";
+constexpr char kNothingToFetch[] = "Não há protocolo com que consultar o lote: nada foi enviado.";
 
 // A fetch has the send behind it only when a protocol shows that the batch arrived.
 TEST(ProcessarLote, AFetchJournalsTheSendOnlyWhereAProtocolShowsIt) {
@@ -49,12 +64,7 @@ TEST(ProcessarLote, AFetchJournalsTheSendOnlyWhereAProtocolShowsIt) {
     std::vector<testing::Matcher<std::string>> journal;
     size_t exchanges;
   } cases[] = {
-      {"no protocol",
-       {.first = false},
-       "",
-       false,
-       {"Parâmetro \"Protocolo\" não possui valor", StartsWith(kNoProtocol)},
-       0},
+      {"no protocol", {.first = false}, "", false, {kNothingToFetch, StartsWith(kNoProtocol)}, 0},
       {"no protocol, synchronous",
        {.first = false, .synchronous = true},
        "",
@@ -62,12 +72,7 @@ TEST(ProcessarLote, AFetchJournalsTheSendOnlyWhereAProtocolShowsIt) {
        {StartsWith("Não há resposta de envio síncrono para ler.")},
        0},
       // A protocol is not read in homologation.
-      {"homologation",
-       {.first = false},
-       "900001",
-       true,
-       {"Parâmetro \"Protocolo\" não possui valor", StartsWith(kNoProtocol)},
-       0},
+      {"homologation", {.first = false}, "900001", true, {kNothingToFetch, StartsWith(kNoProtocol)}, 0},
       {"a protocol that the municipality does not know",
        {.first = false},
        "900001",
@@ -85,6 +90,24 @@ TEST(ProcessarLote, AFetchJournalsTheSendOnlyWhereAProtocolShowsIt) {
     EXPECT_THAT(office.Service().Exchanges(), SizeIs(exchanges));
   }
 }
+
+// Whatever a service takes, a fetch without a protocol asks it nothing: an empty protocol cannot be the batch's.
+class AFetchWithoutAProtocol : public testing::TestWithParam<Journey> {};
+
+TEST_P(AFetchWithoutAProtocol, AsksNothing) {
+  const Journey& journey = GetParam();
+  Application app(HostOptionsOf(journey));
+  ApplySettings(journey, app);
+  for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) app.SetParameter(name, journey.extras);
+  app.AddBatch(57, platform::ReadBytes(ExampleOf(journey)), {{10, 1}, {11, 2}});
+  EXPECT_FALSE(app.Run(ProcessarLote(10, {.first = false, .synchronous = journey.synchronous})));
+  EXPECT_THAT(app.Service().Exchanges(), IsEmpty()) << app.Report();
+  EXPECT_THAT(app.Journal(true), testing::Contains(journey.synchronous ? StartsWith("Não há resposta de envio síncrono")
+                                                                       : StartsWith(kNothingToFetch)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, AFetchWithoutAProtocol, testing::ValuesIn(Journeys()),
+                         [](const auto& info) { return info.param.name; });
 
 // The row was committed before the request left. The municipality has cancelled the note, and only the journal says so.
 TEST(CancelarNota, AHostKilledWhileItWaitsForTheAnswerLeavesTheCancellationInTheJournal) {

@@ -181,8 +181,8 @@ TEST(ProcessarLote, ABatchOfWhichOnlyAPartWasIssuedIsNoSuccess) {
                        "</ListaNfse><ListaMensagemRetorno><MensagemRetorno><Mensagem>RPS 3 sem tomador</Mensagem>"
                        "</MensagemRetorno></ListaMensagemRetorno>"}});
   EXPECT_FALSE(office.SendBatch());
-  EXPECT_THAT(office.Journal(),
-              ElementsAre(HasSubstr("RPS Nº 3 ficou sem NFSe"), "Aviso da prefeitura: RPS 3 sem tomador", kWhole));
+  EXPECT_THAT(office.Journal(), ElementsAre(HasSubstr("Consulte o RPS Nº 3 antes de reenviar o lote"),
+                                            "Aviso da prefeitura: RPS 3 sem tomador", kWhole));
   EXPECT_THAT(office.Pdfs(57), SizeIs(2));
 }
 

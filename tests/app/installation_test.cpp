@@ -4,6 +4,8 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "tests/app/office.h"
 #include "tests/journey/rows/set_up.h"
 
@@ -62,6 +64,9 @@ TEST(Installation, AColumnThatCannotTakeWhatIsWrittenStopsEveryRequest) {
       {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO VARCHAR(3)"}, "RET_NFSE_NUMERO tem 3 caracteres e precisa de 15"},
       {{"DROP RET_NFSE_XML", "ADD RET_NFSE_XML VARCHAR(8000)"}, "RET_NFSE_XML deve ser BLOB"},
       {{"DROP RET_FASE4_RETORNO_NFSE", "ADD RET_FASE4_RETORNO_NFSE DATE"}, "RET_FASE4_RETORNO_NFSE deve ser SMALLINT"},
+      // Too few digits for a number of 15, or decimals that would change it.
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO INTEGER"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO NUMERIC(18,2)"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
   };
   for (const auto& [changes, fault] : cases) {
     SCOPED_TRACE(fault);
@@ -89,7 +94,22 @@ TEST(Installation, ColumnsOfOtherTypesThatTakeTheValuesAreAccepted) {
   EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
 }
 
-// A model whose notes give only the amounts from which the base and the net amount follow prints both.
+// The schemas give a note's number as digits, so a whole number of enough of them takes it.
+TEST(Installation, ANumberColumnOfWholeNumbersIsAccepted) {
+  for (const char* type : {"BIGINT", "NUMERIC(18,0)", "DECIMAL(15,0)"}) {
+    SCOPED_TRACE(type);
+    Office office;
+    office.Sql("ALTER TABLE NFSE_RPS DROP RET_NFSE_NUMERO");
+    office.Sql(fmt::format("ALTER TABLE NFSE_RPS ADD RET_NFSE_NUMERO {}", type));
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+    EXPECT_EQ(office.Number(10), "7001");
+    EXPECT_TRUE(office.Run(CancelarNota(10, "7001")));
+    EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO")) << office.Report();
+  }
+}
+
+// A model whose notes give only the amounts from which the base and the net amount follow prints both, unless the
+// RPS that gave the other terms is gone.
 TEST(Installation, SaoPaulosPrintoutShowsTheBaseAndTheNetAmount) {
   const Journey& journey = JourneyNamed("SaoPaulo");
   Application app(HostOptionsOf(journey));
@@ -100,25 +120,35 @@ TEST(Installation, SaoPaulosPrintoutShowsTheBaseAndTheNetAmount) {
   EXPECT_THAT(app.PdfText(57, "7002"), AllOf(HasSubstr("300,40"), HasSubstr("305,38"))) << app.PdfText(57, "7002");
   // 1.500,00 without deductions, less 9,75 of PIS and 45,00 of COFINS withheld; its ISS is not.
   EXPECT_THAT(app.PdfText(57, "7001"), HasSubstr("1.445,25")) << app.PdfText(57, "7001");
+
+  // The notes give no deductions and no PIS or COFINS: without their RPS, neither sum is known.
+  for (const char* gone : {"Log", "XmlImpressao"}) std::filesystem::remove_all(app.Path(gone));
+  for (int id : {10, 11}) ASSERT_TRUE(app.Run(ExportaPDF(id))) << app.Report();
+  for (const auto& [number, total] : {std::pair{"7001", "1.500,00"}, {"7002", "320,40"}}) {
+    const std::string printed = app.PdfText(57, number);
+    EXPECT_THAT(printed, AllOf(Not(HasSubstr("1.445,25")), Not(HasSubstr("300,40")), Not(HasSubstr("305,38")),
+                               Not(HasSubstr("NaN")), HasSubstr("desconhecido")))
+        << printed;
+    // Only the total of the services, which the note gives.
+    EXPECT_EQ(printed.find(total), printed.rfind(total)) << printed;
+  }
 }
 
-// A portal's page in place of the note's PDF is a failure that says what the portal said, and leaves no file.
-TEST(Installation, APortalsPageIsNoInvoice) {
-  constexpr char kExpired[] = "Sessão expirada. Faça login novamente.";
-  const std::string page = fmt::format("<html><body>\n<p>{}</p>\n</body></html>", kExpired);
-  for (const auto& [marker, element] : {std::pair{"MarcadorSigiss", "LinkImpressao"}, {"MarcadorSimpliss", "link"}}) {
-    SCOPED_TRACE(marker);
+// A reader looks for a PDF's header within its first KiB, and some portals send a blank line or a mark before it.
+TEST(Installation, APdfAfterABlankLineOrAMarkIsTheInvoiceAsItCame) {
+  for (const std::string& lead : {std::string("\r\n"), std::string("\xEF\xBB\xBF"), std::string(1000, ' ')}) {
+    SCOPED_TRACE(testing::PrintToString(lead.substr(0, 3)));
+    const std::string pdf = lead + "%PDF-1.4\n%\xE2\xE3\xCF\xD3\ntrailer<<>>\n%%EOF\n";
     Office office({.synchronous = true});
-    const std::string link = office.Service().Publish("/portal.example/nota", page, "text/html; charset=utf-8");
-    office.SetConfig(marker, "portal.example");
-    office.EditAnswers({{"</InfNfse>", fmt::format("<{0}>{1}</{0}></InfNfse>", element, link)}});
-    EXPECT_FALSE(office.SendBatch());
-    EXPECT_EQ(office.Number(10), "7001");
-    EXPECT_THAT(office.Journal(), Contains(AllOf(StartsWith("PDF da NFSe Nº 7001 não gerado"), HasSubstr(kExpired))));
+    const std::string link = office.Service().Publish("/portal.example/nota", pdf, "application/pdf");
+    office.SetConfig("MarcadorSigiss", "portal.example");
+    office.EditAnswers({{"</InfNfse>", fmt::format("<LinkImpressao>{}</LinkImpressao></InfNfse>", link)}});
+    EXPECT_TRUE(office.SendBatch()) << office.Report();
+    EXPECT_EQ(platform::ReadBytes(office.BatchPath("Lote57/NFSe_7001.pdf")), pdf);
 
-    EXPECT_FALSE(office.Run(ExportaPDF(10)));
-    EXPECT_THAT(office.ErrorLog(), AllOf(HasSubstr("PDF do RPS de ID 10 não gerado"), HasSubstr(kExpired)));
-    EXPECT_THAT(office.Pdfs(57), IsEmpty());
+    platform::RemoveFile(office.BatchPath("Lote57/NFSe_7001.pdf"));
+    EXPECT_TRUE(office.Run(ExportaPDF(10))) << office.Report();
+    EXPECT_EQ(platform::ReadBytes(office.BatchPath("Lote57/NFSe_7001.pdf")), pdf);
   }
 }
 

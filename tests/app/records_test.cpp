@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "tests/app/office.h"
 
@@ -97,6 +98,33 @@ TEST(Journal, ColumnsShorterThanOursStopNoSend) {
       EXPECT_THAT(row.Text("V"), EndsWith("…"));
     }
     EXPECT_THAT(office.ErrorLog(), AllOf(HasSubstr("USUARIO_LOG não comporta"), HasSubstr(whole)));
+  }
+}
+
+// Each row that tells the clerk what to do about the batch says it within the first sixty characters.
+TEST(Journal, WhatTheClerkMustDoIsKeptInAShortColumn) {
+  const struct {
+    const char* instruction;
+    std::function<void(Office&)> arrange;
+  } cases[] = {
+      {"Não reenvie o lote: consulte-o mais tarde", [](Office& office) { office.Service().SetInProcessing(true); }},
+      {"Não reenvie o lote: a prefeitura emitiu NFSe",
+       [](Office& office) { office.Sql("ALTER TABLE NFSE_RPS ADD CHECK (RET_NFSE_CODIGO_VERI <> 'VERI7002')"); }},
+      {"Consulte o RPS Nº 3 antes de reenviar o lote",
+       [](Office& office) {
+         office.AddBatch(57, ExampleTx2("ABRASF22"), {{12, 3}});
+         office.EditAnswers({{"</ListaNfse>",
+                              "</ListaNfse><ListaMensagemRetorno><MensagemRetorno><Mensagem>RPS 3 sem "
+                              "tomador</Mensagem></MensagemRetorno></ListaMensagemRetorno>"}});
+       }},
+  };
+  for (const auto& [instruction, arrange] : cases) {
+    SCOPED_TRACE(instruction);
+    Office office;
+    MakeJournal(office, {.log = "VARCHAR(60)"});
+    arrange(office);
+    EXPECT_FALSE(office.SendBatch());
+    EXPECT_THAT(office.Journal(), Contains(StartsWith(instruction))) << office.Report();
   }
 }
 

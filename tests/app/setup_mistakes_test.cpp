@@ -186,6 +186,12 @@ const Mistake kMistakes[] = {
     {"AnInteractiveSendWithoutADisplay", [](Office&) {}, "precisa de uma tela",
      ProcessarLote(10, {.interactive = true})},
     {"ACancellationWithoutANumber", [](Office&) {}, "NFSe a cancelar", CancelarNota(10, " ")},
+    // Found within the run of a cancellation or a consultation, which journals no failure.
+    {"ACancellationWithoutAJournal", [](Office& office) { office.Sql("DROP TABLE USUARIO_LOG"); },
+     "Nada foi enviado: não foi possível gravar em USUARIO_LOG", CancelarNota(10, "7001")},
+    {"ACancellationWithACertificateThatDoesNotOpen", kConfig("SenhaCertificado", "errada"), "senha",
+     CancelarNota(10, "7001")},
+    {"AConsultationWithACertificateThatDoesNotOpen", kConfig("SenhaCertificado", "errada"), "senha", ConsultaNFSe("1")},
 };
 
 INSTANTIATE_TEST_SUITE_P(SetUpMistakes, SetUpMistake, testing::ValuesIn(kMistakes),
