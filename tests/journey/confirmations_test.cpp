@@ -1,5 +1,6 @@
 // Answers that confirm what was not asked, for every provider of the journey table, each in its own message model: a
-// cancellation that confirms another note, and notes of another issuer. Neither may reach the host's rows.
+// cancellation that confirms another note, a cancellation of a row without a note for another row's note, and notes of
+// another issuer. None may reach the host's rows.
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
@@ -134,6 +135,35 @@ TEST_P(ConfirmationTest, ACancellationOfAnotherNoteIsNotRecorded) {
   EXPECT_THAT(Journal(), ContainsRegex(fmt::format("confirma o cancelamento da NFSe Nº 0*{}", kOtherNote)));
 }
 
+// Where neither the key nor the confirmation names the note, nothing tells which row a cancellation is for.
+const std::map<std::string, std::string, platform::LessIgnoreCase> kNothingNamesTheNote = {
+    {"FGMAISS", "neither its key nor its confirmation names the note"},
+    {"ISSONLINE", "its key is the RPS's, and its confirmation names no note"},
+};
+
+// A row of the batch that holds no note, cancelled with the key of the first row's note.
+TEST_P(ConfirmationTest, ARowWithoutANoteDoesNotTakeTheCancellationOfAnothersNote) {
+  if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
+  if (kNothingNamesTheNote.contains(row_.provider)) GTEST_SKIP() << kNothingNamesTheNote.at(row_.provider);
+  constexpr int kWithoutNote = 90;
+  ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
+  app_.RunAll({Send()});
+  const std::vector<Note> notes = service_.Notes();
+  ASSERT_THAT(notes, Not(IsEmpty()));
+  const Note& note = notes.front();
+  if (!row_.refuses_batch.empty()) app_.RunAll({ConsultaNFSe(note.rps_number)});
+  ASSERT_EQ(Column(kFirstRow, "RET_NFSE_NUMERO"), note.number);
+  app_.Sql(
+      fmt::format("INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO, PRE_CPFCNPJPRESTADOR) "
+                  "VALUES ({}, {}, 990, '{}')",
+                  kWithoutNote, kBatch, kCnpj));
+
+  app_.RunAll({CancelarNota(kWithoutNote, FilledFor(row_.cancel_key, note, batch_), IbgeCodeOf(app_))});
+  EXPECT_EQ(Column(kWithoutNote, "RET_NFSE_DATA_CANCELAMENTO"), "") << "The row took another row's cancellation";
+  EXPECT_EQ(Column(kWithoutNote, "RET_NFSE_CHAVE_CANCELAMENTO"), "");
+  EXPECT_THAT(Journal(), HasSubstr(fmt::format("é a do RPS {} de NFSE_RPS", kFirstRow)));
+}
+
 // A send, and then a consultation, whose notes all name the other issuer.
 TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
   if (kNotesNameNoIssuer.contains(row_.name)) GTEST_SKIP() << kNotesNameNoIssuer.at(row_.name);
@@ -204,6 +234,7 @@ TEST(Confirmations, EveryReasonNamesARow) {
   for (const auto& [name, why] : kNotesNameNoIssuer) EXPECT_NO_THROW(JourneyNamed(name)) << name;
   for (const auto& [provider, why] : kConfirmationNamesNoNote) EXPECT_TRUE(is_provider(provider)) << provider;
   for (const auto& [provider, edit] : kNamedNote) EXPECT_TRUE(is_provider(provider)) << provider;
+  for (const auto& [provider, why] : kNothingNamesTheNote) EXPECT_TRUE(is_provider(provider)) << provider;
 }
 
 }  // namespace
