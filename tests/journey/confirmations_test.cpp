@@ -1,12 +1,13 @@
 // Answers that confirm what was not asked, for every provider of the journey table, each in its own message model: a
-// cancellation that confirms another note, a cancellation of a row without a note for another row's note, and notes of
-// another issuer. None may reach the host's rows.
+// cancellation that confirms another note or names none, a cancellation of a row without a note for another row's note,
+// and notes of another issuer. None may reach the host's rows.
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <regex>
 #include <vector>
 
 #include "tests/journey/row_host.h"
@@ -133,6 +134,45 @@ TEST_P(ConfirmationTest, ACancellationOfAnotherNoteIsNotRecorded) {
   EXPECT_THAT(Column(kFirstRow, "RET_NFSE_CHAVE_CANCELAMENTO"), Not(HasSubstr(kOtherNote)));
   // A key holds the number with zeros in front.
   EXPECT_THAT(Journal(), ContainsRegex(fmt::format("confirma o cancelamento da NFSe Nº 0*{}", kOtherNote)));
+}
+
+// Takes out every element of that local name, as it is and as an escaped message holds it; returns how many.
+int Remove(std::string& body, const std::string& name) {
+  int count = 0;
+  for (const auto& [open, close] : {std::pair{"<", ">"}, {"&lt;", "&gt;"}, {"&amp;lt;", "&amp;gt;"}}) {
+    const std::regex element(fmt::format(R"({0}(\w+:)?{1}(\s[^<&]*)?{2}[\s\S]*?{0}/(\w+:)?{1}{2})", open, name, close));
+    for (auto found = std::sregex_iterator(body.begin(), body.end(), element); found != std::sregex_iterator();
+         ++found) {
+      ++count;
+    }
+    body = std::regex_replace(body, element, "");
+  }
+  return count;
+}
+
+// A confirmation whose shape names the note, here without it: the municipality cancelled something, but not a note
+// that the answer names.
+TEST_P(ConfirmationTest, AConfirmationThatNamesNoNoteIsNotRecorded) {
+  if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
+  ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
+  app_.RunAll({Send()});
+  const std::vector<Note> notes = service_.Notes();
+  ASSERT_THAT(notes, Not(IsEmpty()));
+  const Note& note = notes.front();
+  if (!row_.refuses_batch.empty()) app_.RunAll({ConsultaNFSe(note.rps_number)});
+  ASSERT_EQ(Column(kFirstRow, "RET_NFSE_NUMERO"), note.number);
+
+  std::atomic<int> removed = 0;
+  service_.HandleNext([&](const Exchange& exchange, const std::function<Reply()>& serve) {
+    Reply reply = serve();
+    if (exchange.kind == Kind::kCancel) removed += Remove(reply.body, "Pedido");
+    return reply;
+  });
+  app_.RunAll({CancelarNota(kFirstRow, FilledFor(row_.cancel_key, note, batch_), IbgeCodeOf(app_))});
+  ASSERT_EQ(service_.Last().kind, Kind::kCancel) << service_.Transcript();
+  if (removed == 0) GTEST_SKIP() << "Its confirmation names the note in no order that it repeats.";
+  EXPECT_EQ(Column(kFirstRow, "RET_NFSE_DATA_CANCELAMENTO"), "") << "A confirmation of no note was recorded";
+  EXPECT_THAT(Journal(), Not(HasSubstr("Cancelamento retornado")));
 }
 
 // Where neither the key nor the confirmation names the note, nothing tells which row a cancellation is for.
