@@ -63,6 +63,8 @@ struct DownloadRequest {
   // When set, an answer that does not begin with these bytes, such as a web page in place of a document, is no file:
   // Error, with the text that the answer shows.
   std::string expected_start;
+  // When set, gives what a person may read of that text, before it is cut short.
+  std::function<std::string(std::string_view text)> readable;
   // Called about every 25 ms and at the end, with the bytes so far and their total (0 while unknown). Returning false
   // ends the download with Cancelled.
   std::function<bool(int64_t received, int64_t total)> progress;
