@@ -249,9 +249,20 @@ TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
 INSTANTIATE_TEST_SUITE_P(Providers, ConfirmationTest, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
 
-// The header of its answers names the sender, which is the head office when one sends for its branch.
-TEST(Confirmations, ANoteThatTheHeadOfficeSentForItsBranchIsStored) {
-  Journey row = JourneyNamed("DSF");
+// With the head office's CNPJ among the Extras, every answer names it in place of the branch's. DSF's header names the
+// sender, which is the head office when one sends for its branch; elsewhere the note names its issuer, which is then
+// the head office and not the branch.
+struct HeadOffice {
+  const char* row;
+  bool stored;
+};
+
+void PrintTo(const HeadOffice& head_office, std::ostream* out) { *out << head_office.row; }
+
+class HeadOfficeTest : public testing::TestWithParam<HeadOffice> {};
+
+TEST_P(HeadOfficeTest, ANoteNamingTheHeadOfficeIsStoredOnlyWhereTheAnswerNamesTheSender) {
+  Journey row = JourneyNamed(GetParam().row);
   row.extras += std::string(row.extras.empty() ? "" : ";") + "CnpjMatriz=" + kOtherIssuer;
   HostOptions options = StrictOptions(row);
   options.dialect.answer_edits.push_back({fmt::format(">{}<", kCnpj), fmt::format(">{}<", kOtherIssuer)});
@@ -262,9 +273,13 @@ TEST(Confirmations, ANoteThatTheHeadOfficeSentForItsBranchIsStored) {
   app.RunAll({ProcessarLote(kFirstRow)});
   ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
   AddRowsOf(row, service.Exchanges().front().message, app);
-  EXPECT_TRUE(app.RunAll({ProcessarLote(kFirstRow)}).at(0)) << app.Report();
-  EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), service.Notes().at(0).number);
+  EXPECT_EQ(app.RunAll({ProcessarLote(kFirstRow)}).at(0), GetParam().stored) << app.Report();
+  EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), GetParam().stored ? service.Notes().at(0).number : "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Confirmations, HeadOfficeTest,
+                         testing::Values(HeadOffice{"DSF", true}, HeadOffice{"ABRASF", false}),
+                         [](const auto& info) { return std::string(info.param.row); });
 
 // So that a renamed row does not lose its reason, nor its case.
 TEST(Confirmations, EveryReasonNamesARow) {
