@@ -48,10 +48,11 @@ std::optional<std::string> NotaDaChave(std::string_view provedor, const std::str
   return platform::Trim(chave.substr(0, chave.find('_')));
 }
 
-// The row that holds the note, other than the request's; none when no other row does.
+// The row of the same issuer that holds the note, other than the request's; none when no other row does.
 std::optional<int64_t> OutraLinhaDaNota(Execucao& execucao, const std::string& nota) {
   const std::string digitos = SemZerosAEsquerda(SomenteNumeros(nota));
-  for (const auto& [id, numero] : execucao.banco.ProcurarNotas(digitos.empty() ? platform::Trim(nota) : digitos)) {
+  for (const auto& [id, numero] :
+       execucao.banco.ProcurarNotas(digitos.empty() ? platform::Trim(nota) : digitos, execucao.pedido.IdRps)) {
     if (id != execucao.pedido.IdRps && MesmaNota(numero, nota)) return id;
   }
   return std::nullopt;
