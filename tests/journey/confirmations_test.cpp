@@ -95,6 +95,16 @@ class ConfirmationTest : public testing::TestWithParam<Journey> {
     AddRowsOf(row_, batch_, app_);
   }
 
+  // The first row's note, stored by a send, or by a consultation where the send stores none.
+  void StoreTheFirstNote(Note& note) {
+    ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
+    app_.RunAll({Send()});
+    ASSERT_THAT(service_.Notes(), Not(IsEmpty()));
+    note = service_.Notes().front();
+    if (!row_.refuses_batch.empty()) app_.RunAll({ConsultaNFSe(note.rps_number)});
+    ASSERT_EQ(Column(kFirstRow, "RET_NFSE_NUMERO"), note.number);
+  }
+
   Call Send() const { return ProcessarLote(kFirstRow, {.synchronous = row_.synchronous}); }
   std::string Journal() { return platform::Join(app_.Journal(), "\n") + app_.Messages(); }
   std::string Column(int row, const char* name) { return app_.Rps(row).Text(name); }
@@ -141,10 +151,7 @@ int Remove(std::string& body, const std::string& name) {
   int count = 0;
   for (const auto& [open, close] : {std::pair{"<", ">"}, {"&lt;", "&gt;"}, {"&amp;lt;", "&amp;gt;"}}) {
     const std::regex element(fmt::format(R"({0}(\w+:)?{1}(\s[^<&]*)?{2}[\s\S]*?{0}/(\w+:)?{1}{2})", open, name, close));
-    for (auto found = std::sregex_iterator(body.begin(), body.end(), element); found != std::sregex_iterator();
-         ++found) {
-      ++count;
-    }
+    count += static_cast<int>(std::distance(std::sregex_iterator(body.begin(), body.end(), element), {}));
     body = std::regex_replace(body, element, "");
   }
   return count;
@@ -154,13 +161,8 @@ int Remove(std::string& body, const std::string& name) {
 // that the answer names.
 TEST_P(ConfirmationTest, AConfirmationThatNamesNoNoteIsNotRecorded) {
   if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
-  ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
-  app_.RunAll({Send()});
-  const std::vector<Note> notes = service_.Notes();
-  ASSERT_THAT(notes, Not(IsEmpty()));
-  const Note& note = notes.front();
-  if (!row_.refuses_batch.empty()) app_.RunAll({ConsultaNFSe(note.rps_number)});
-  ASSERT_EQ(Column(kFirstRow, "RET_NFSE_NUMERO"), note.number);
+  Note note;
+  ASSERT_NO_FATAL_FAILURE(StoreTheFirstNote(note));
 
   std::atomic<int> removed = 0;
   service_.HandleNext([&](const Exchange& exchange, const std::function<Reply()>& serve) {
@@ -186,13 +188,8 @@ TEST_P(ConfirmationTest, ARowWithoutANoteDoesNotTakeTheCancellationOfAnothersNot
   if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
   if (kNothingNamesTheNote.contains(row_.provider)) GTEST_SKIP() << kNothingNamesTheNote.at(row_.provider);
   constexpr int kWithoutNote = 90;
-  ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
-  app_.RunAll({Send()});
-  const std::vector<Note> notes = service_.Notes();
-  ASSERT_THAT(notes, Not(IsEmpty()));
-  const Note& note = notes.front();
-  if (!row_.refuses_batch.empty()) app_.RunAll({ConsultaNFSe(note.rps_number)});
-  ASSERT_EQ(Column(kFirstRow, "RET_NFSE_NUMERO"), note.number);
+  Note note;
+  ASSERT_NO_FATAL_FAILURE(StoreTheFirstNote(note));
   app_.Sql(
       fmt::format("INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO, PRE_CPFCNPJPRESTADOR) "
                   "VALUES ({}, {}, 990, '{}')",
