@@ -50,9 +50,13 @@ TRetornoLote LeitorDeRetorno::Lote() const {
 // Some services echo the order beside their errors, so an error outweighs what looks like a confirmation.
 TRetornoCancelamento LeitorDeRetorno::Cancelamento() const {
   if (!resposta_.Falha().empty() || !Existe("Sucesso") || !Mensagens("Erro").empty()) return {Insucesso()};
-  return {{Valor("ChaveCancelamento"), StatusRetorno::kSucesso},
-          OrdenarData(Valor("DataCancelamento")),
-          Valor("NumeroNfse")};
+  const std::string numero = Valor("NumeroNfse");
+  // The municipality may have cancelled a note, but the answer does not say which.
+  if (numero.empty() && Existe("Confirmacao")) {
+    return {{.Motivo = "A confirmação do cancelamento não diz de que NFSe é: nada foi gravado. Consulte a NFSe.",
+             .Inconclusivo = true}};
+  }
+  return {{Valor("ChaveCancelamento"), StatusRetorno::kSucesso}, OrdenarData(Valor("DataCancelamento")), numero};
 }
 
 std::vector<std::string> LeitorDeRetorno::TextosDasMensagens() const {

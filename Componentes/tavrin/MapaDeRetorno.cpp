@@ -25,6 +25,7 @@ constexpr const char* kChaves[] = {"Erro",
                                    "Cancelada",
                                    "DataCancelamento",
                                    "ChaveCancelamento",
+                                   "Confirmacao",
                                    "Xml",
                                    "Envoltorio"};
 

@@ -233,10 +233,16 @@ std::vector<int64_t> BancoDoHost::ProcurarRps(const std::string& numero_rps) {
   return ids;
 }
 
-std::vector<std::pair<int64_t, std::string>> BancoDoHost::ProcurarNotas(const std::string& trecho) {
+std::vector<std::pair<int64_t, std::string>> BancoDoHost::ProcurarNotas(const std::string& trecho, int64_t id_rps) {
+  const auto propria = PrimeiraLinha("SELECT PRE_CPFCNPJPRESTADOR FROM NFSE_RPS WHERE ID = :ID", {{"ID", id_rps}});
+  const std::string emitente = propria ? SomenteNumeros(propria->Text("PRE_CPFCNPJPRESTADOR")) : "";
   std::vector<std::pair<int64_t, std::string>> notas;
   for (const db::Row& linha : Conexao().Query(
-           "SELECT ID, RET_NFSE_NUMERO FROM NFSE_RPS WHERE RET_NFSE_NUMERO CONTAINING :TRECHO", {{"TRECHO", trecho}})) {
+           "SELECT ID, RET_NFSE_NUMERO, PRE_CPFCNPJPRESTADOR FROM NFSE_RPS WHERE RET_NFSE_NUMERO CONTAINING "
+           ":TRECHO",
+           {{"TRECHO", trecho}})) {
+    const std::string da_linha = SomenteNumeros(linha.Text("PRE_CPFCNPJPRESTADOR"));
+    if (!emitente.empty() && !da_linha.empty() && da_linha != emitente) continue;
     notas.emplace_back(linha.Int("ID"), platform::Trim(linha.Text("RET_NFSE_NUMERO")));
   }
   return notas;

@@ -102,8 +102,9 @@ class BancoDoHost {
   bool ConheceNumeroRps() const { return !coluna_numero_rps_.empty(); }
   std::vector<LinhaDoLote> LerLinhasDoLote(int64_t lote);
   std::vector<int64_t> ProcurarRps(const std::string& numero_rps);
-  // The rows whose note's number holds the text, with each note's number.
-  std::vector<std::pair<int64_t, std::string>> ProcurarNotas(const std::string& trecho);
+  // The rows whose note's number holds the text, with each note's number; of the rows of another issuer than row
+  // `id_rps`, none, since each issuer numbers its notes. An issuer that a row does not name is any.
+  std::vector<std::pair<int64_t, std::string>> ProcurarNotas(const std::string& trecho, int64_t id_rps);
 
   // These keep other connections from changing the rows until the next commit, and throw when one already has.
   void ReservarRps(int64_t id);

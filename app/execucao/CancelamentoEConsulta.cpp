@@ -23,10 +23,22 @@ std::string MontarChaveCancelamento(const Pedido& pedido) {
   return pedido.NumeroNfse;
 }
 
+// An access key of INFISC: state (2), CNPJ (14), model (2), series (3), the note's number (9), a random code (9).
+// The series may hold letters.
+constexpr size_t kChaveDeAcesso = 39;
+constexpr size_t kNumeroNaChaveDeAcesso = 21;
+constexpr size_t kDigitosDoNumeroNaChave = 9;
+
 // The note that the key names, in the provider's form of the key; none where that form names no note.
 std::optional<std::string> NotaDaChave(std::string_view provedor, const std::string& chave) {
-  // These name the note by its access key, its control number or its place in the batch.
-  for (const char* sem_numero : {"FGMAISS", "INFISC", "ISSONLINE"}) {
+  if (platform::EqualsIgnoreCase(provedor, "INFISC")) {
+    const std::string acesso = platform::Trim(chave);
+    if (acesso.size() != kChaveDeAcesso) return std::nullopt;
+    const std::string numero = acesso.substr(kNumeroNaChaveDeAcesso, kDigitosDoNumeroNaChave);
+    return SomenteNumeros(numero) == numero ? std::optional(numero) : std::nullopt;
+  }
+  // These name the note by its control number or its place in the batch.
+  for (const char* sem_numero : {"FGMAISS", "ISSONLINE"}) {
     if (platform::EqualsIgnoreCase(provedor, sem_numero)) return std::nullopt;
   }
   // These take the whole key as the number; the others its first part, before "_".
@@ -36,10 +48,11 @@ std::optional<std::string> NotaDaChave(std::string_view provedor, const std::str
   return platform::Trim(chave.substr(0, chave.find('_')));
 }
 
-// The row that holds the note, other than the request's; none when no other row does.
+// The row of the same issuer that holds the note, other than the request's; none when no other row does.
 std::optional<int64_t> OutraLinhaDaNota(Execucao& execucao, const std::string& nota) {
   const std::string digitos = SemZerosAEsquerda(SomenteNumeros(nota));
-  for (const auto& [id, numero] : execucao.banco.ProcurarNotas(digitos.empty() ? platform::Trim(nota) : digitos)) {
+  for (const auto& [id, numero] :
+       execucao.banco.ProcurarNotas(digitos.empty() ? platform::Trim(nota) : digitos, execucao.pedido.IdRps)) {
     if (id != execucao.pedido.IdRps && MesmaNota(numero, nota)) return id;
   }
   return std::nullopt;

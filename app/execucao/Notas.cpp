@@ -6,6 +6,7 @@
 
 #include "Base/zunNFSeException.h"
 #include "Base/zunNFSeUtils.h"
+#include "Componente/Comandos/zunCollectionItem.h"
 #include "app/execucao/CamposDeImpressao.h"
 #include "app/execucao/Textos.h"
 
@@ -85,10 +86,14 @@ std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
   const std::string da_nota = SomenteNumeros(nota.Cnpj);
   const std::string do_lote = SomenteNumeros(execucao_.nfse.CNPJ());
   if (da_nota.empty() || do_lote.empty() || da_nota == do_lote) return "";
-  // A head office may send for its branch, and some answers name the sender.
-  const Parametros& parametros = execucao_.escolhas.parametros;
-  for (const std::string* extras : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
-    if (SomenteNumeros(LerParametroExtra(*extras, "CnpjMatriz")) == da_nota) return "";
+  // A head office may send for its branch where the provider takes its CNPJ, whose answers then name the sender.
+  // Elsewhere the note names its issuer, and a note of the head office is not the branch's.
+  TzunNFSe& nfse = execucao_.nfse;
+  if (nfse.PossuiComando("EnviarLoteRPS") && nfse.ObterComando("EnviarLoteRPS").Parametros().Existe("CnpjMatriz")) {
+    const Parametros& parametros = execucao_.escolhas.parametros;
+    for (const std::string* extras : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
+      if (SomenteNumeros(LerParametroExtra(*extras, "CnpjMatriz")) == da_nota) return "";
+    }
   }
   return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(nota.Cnpj),
                      execucao_.nfse.CNPJ());

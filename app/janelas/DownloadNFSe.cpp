@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "Base/Segredos.h"
 #include "platform/net/http.h"
 
 namespace nfse {
@@ -51,6 +52,8 @@ void TfrmDownloadNFSe::BaixarArquivo(const std::string& link, const std::string&
                                        {"Content-Type", "text/html"},
                                        {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}},
                            .expected_header = "%PDF",
+                           // The portal's page is the municipality's words, which may quote a secret of the run.
+                           .readable = [](std::string_view texto) { return MascararSegredosConhecidos(texto); },
                            .progress = acompanhar});
   if (!visivel) return;
 

@@ -64,6 +64,8 @@ struct DownloadRequest {
   // is no file: Error, with the text that the answer shows. A document's reader looks that far for its header, since
   // some servers send a blank line or a byte-order mark before it; the file keeps them.
   std::string expected_header;
+  // When set, gives what a person may read of that text, before it is cut short.
+  std::function<std::string(std::string_view text)> readable;
   // Called about every 25 ms and at the end, with the bytes so far and their total (0 while unknown). Returning false
   // ends the download with Cancelled.
   std::function<bool(int64_t received, int64_t total)> progress;

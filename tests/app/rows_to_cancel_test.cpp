@@ -52,6 +52,22 @@ INSTANTIATE_TEST_SUITE_P(
                              "a NFSe Nº 007002 é a do RPS 11 de NFSE_RPS"}),
     [](const auto& info) { return info.param.name; });
 
+// A database may hold the rows of several issuers, whose notes are numbered each on its own. Row 11 has lost its note
+// 7002, and row 20, of another issuer, holds a note 7002 of its own.
+TEST(CancelarNota, TakesNoRowOfAnotherIssuerForTheRowThatHoldsTheNote) {
+  Office office;
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  office.Sql("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = NULL WHERE ID = 11");
+  office.Sql(
+      "INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO, PRE_CPFCNPJPRESTADOR, RET_NFSE_NUMERO) "
+      "VALUES (20, 80, 1, '99888777000166', '7002')");
+
+  office.Run(CancelarNota(11, "7002"));
+  EXPECT_NE(office.Rps(11).Text("RET_NFSE_DATA_CANCELAMENTO"), "") << office.Report();
+  EXPECT_TRUE(office.Rps(20).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+  EXPECT_NE(office.Service().Notes().at(1).cancelled_at, "");
+}
+
 // Row 10 holds note 7001 as the host wrote it. Cancelled, and then stored again, it is still the same note.
 TEST(CancelarNota, TakesTheRowsNoteAsTheSameNoteWhenCancellingAndWhenStoring) {
   Office office;

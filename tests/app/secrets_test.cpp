@@ -118,6 +118,8 @@ struct Quoting {
   const char* name;
   void (*answer)(Office& office, const std::string& message);
   Call call;
+  // Whether an exchange's log holds it: a download is logged nowhere.
+  bool logged = true;
 };
 
 void PrintTo(const Quoting& quoting, std::ostream* out) { *out << quoting.name; }
@@ -145,6 +147,15 @@ const Quoting kQuotings[] = {
     {"Consultation",
      [](Office& office, const std::string& message) { office.Service().RejectNext(Kind::kByRps, "E5", message); },
      ConsultaNFSe("1")},
+    // The portal that serves a note's PDF answers with a page.
+    {"Download",
+     [](Office& office, const std::string& message) {
+       const std::string link = office.Service().Publish(
+           "/portal.example/nota", fmt::format("<html><body><p>{}</p></body></html>", message), "text/html");
+       office.SetConfig("MarcadorSigiss", "portal.example");
+       office.EditAnswers({{"</InfNfse>", fmt::format("<LinkImpressao>{}</LinkImpressao></InfNfse>", link)}});
+     },
+     ProcessarLote(10), false},
 };
 
 class AQuotedSecret : public testing::TestWithParam<Quoting> {};
@@ -157,6 +168,7 @@ TEST_P(AQuotedSecret, ReachesNoPersonButTheLogHoldsTheExchange) {
 
   const std::string read = platform::Join(office.Journal(), "\n") + office.ErrorLog() + office.Messages();
   EXPECT_THAT(read, AllOf(HasSubstr("Senha *** incorreta"), Not(HasSubstr(kSecret)))) << office.Report();
+  if (!GetParam().logged) return;
   std::string answers;
   for (const std::string& log : office.Logs("resposta")) answers += platform::ReadText(log);
   EXPECT_THAT(answers, HasSubstr(fmt::format("Senha {} incorreta", kSecret)));

@@ -1,11 +1,13 @@
 // Answers that confirm what was not asked, for every provider of the journey table, each in its own message model: a
-// cancellation that confirms another note, and notes of another issuer. Neither may reach the host's rows.
+// cancellation that confirms another note or names none, a cancellation of a row without a note for another row's note,
+// and notes of another issuer. None may reach the host's rows.
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <regex>
 #include <vector>
 
 #include "tests/journey/row_host.h"
@@ -93,6 +95,16 @@ class ConfirmationTest : public testing::TestWithParam<Journey> {
     AddRowsOf(row_, batch_, app_);
   }
 
+  // The first row's note, stored by a send, or by a consultation where the send stores none.
+  void StoreTheFirstNote(Note& note) {
+    ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
+    app_.RunAll({Send()});
+    ASSERT_THAT(service_.Notes(), Not(IsEmpty()));
+    note = service_.Notes().front();
+    if (!row_.refuses_batch.empty()) app_.RunAll({ConsultaNFSe(note.rps_number)});
+    ASSERT_EQ(Column(kFirstRow, "RET_NFSE_NUMERO"), note.number);
+  }
+
   Call Send() const { return ProcessarLote(kFirstRow, {.synchronous = row_.synchronous}); }
   std::string Journal() { return platform::Join(app_.Journal(), "\n") + app_.Messages(); }
   std::string Column(int row, const char* name) { return app_.Rps(row).Text(name); }
@@ -132,6 +144,61 @@ TEST_P(ConfirmationTest, ACancellationOfAnotherNoteIsNotRecorded) {
   EXPECT_THAT(Column(kFirstRow, "RET_NFSE_CHAVE_CANCELAMENTO"), Not(HasSubstr(kOtherNote)));
   // A key holds the number with zeros in front.
   EXPECT_THAT(Journal(), ContainsRegex(fmt::format("confirma o cancelamento da NFSe Nº 0*{}", kOtherNote)));
+}
+
+// Takes out every element of that local name, as it is and as an escaped message holds it; returns how many.
+int Remove(std::string& body, const std::string& name) {
+  int count = 0;
+  for (const auto& [open, close] : {std::pair{"<", ">"}, {"&lt;", "&gt;"}, {"&amp;lt;", "&amp;gt;"}}) {
+    const std::regex element(fmt::format(R"({0}(\w+:)?{1}(\s[^<&]*)?{2}[\s\S]*?{0}/(\w+:)?{1}{2})", open, name, close));
+    count += static_cast<int>(std::distance(std::sregex_iterator(body.begin(), body.end(), element), {}));
+    body = std::regex_replace(body, element, "");
+  }
+  return count;
+}
+
+// A confirmation whose shape names the note, here without it: the municipality cancelled something, but not a note
+// that the answer names.
+TEST_P(ConfirmationTest, AConfirmationThatNamesNoNoteIsNotRecorded) {
+  if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
+  Note note;
+  ASSERT_NO_FATAL_FAILURE(StoreTheFirstNote(note));
+
+  std::atomic<int> removed = 0;
+  service_.HandleNext([&](const Exchange& exchange, const std::function<Reply()>& serve) {
+    Reply reply = serve();
+    if (exchange.kind == Kind::kCancel) removed += Remove(reply.body, "Pedido");
+    return reply;
+  });
+  app_.RunAll({CancelarNota(kFirstRow, FilledFor(row_.cancel_key, note, batch_), IbgeCodeOf(app_))});
+  ASSERT_EQ(service_.Last().kind, Kind::kCancel) << service_.Transcript();
+  if (removed == 0) GTEST_SKIP() << "Its confirmation names the note in no order that it repeats.";
+  EXPECT_EQ(Column(kFirstRow, "RET_NFSE_DATA_CANCELAMENTO"), "") << "A confirmation of no note was recorded";
+  EXPECT_THAT(Journal(), Not(HasSubstr("Cancelamento retornado")));
+}
+
+// Where neither the key nor the confirmation names the note, nothing tells which row a cancellation is for.
+const std::map<std::string, std::string, platform::LessIgnoreCase> kNothingNamesTheNote = {
+    {"FGMAISS", "neither its key nor its confirmation names the note"},
+    {"ISSONLINE", "its key is the RPS's, and its confirmation names no note"},
+};
+
+// A row of the batch that holds no note, cancelled with the key of the first row's note.
+TEST_P(ConfirmationTest, ARowWithoutANoteDoesNotTakeTheCancellationOfAnothersNote) {
+  if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
+  if (kNothingNamesTheNote.contains(row_.provider)) GTEST_SKIP() << kNothingNamesTheNote.at(row_.provider);
+  constexpr int kWithoutNote = 90;
+  Note note;
+  ASSERT_NO_FATAL_FAILURE(StoreTheFirstNote(note));
+  app_.Sql(
+      fmt::format("INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO, PRE_CPFCNPJPRESTADOR) "
+                  "VALUES ({}, {}, 990, '{}')",
+                  kWithoutNote, kBatch, kCnpj));
+
+  app_.RunAll({CancelarNota(kWithoutNote, FilledFor(row_.cancel_key, note, batch_), IbgeCodeOf(app_))});
+  EXPECT_EQ(Column(kWithoutNote, "RET_NFSE_DATA_CANCELAMENTO"), "") << "The row took another row's cancellation";
+  EXPECT_EQ(Column(kWithoutNote, "RET_NFSE_CHAVE_CANCELAMENTO"), "");
+  EXPECT_THAT(Journal(), HasSubstr(fmt::format("é a do RPS {} de NFSE_RPS", kFirstRow)));
 }
 
 // A send, and then a consultation, whose notes all name the other issuer.
@@ -179,9 +246,20 @@ TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
 INSTANTIATE_TEST_SUITE_P(Providers, ConfirmationTest, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
 
-// The header of its answers names the sender, which is the head office when one sends for its branch.
-TEST(Confirmations, ANoteThatTheHeadOfficeSentForItsBranchIsStored) {
-  Journey row = JourneyNamed("DSF");
+// With the head office's CNPJ among the Extras, every answer names it in place of the branch's. DSF's header names the
+// sender, which is the head office when one sends for its branch; elsewhere the note names its issuer, which is then
+// the head office and not the branch.
+struct HeadOffice {
+  const char* row;
+  bool stored;
+};
+
+void PrintTo(const HeadOffice& head_office, std::ostream* out) { *out << head_office.row; }
+
+class HeadOfficeTest : public testing::TestWithParam<HeadOffice> {};
+
+TEST_P(HeadOfficeTest, ANoteNamingTheHeadOfficeIsStoredOnlyWhereTheAnswerNamesTheSender) {
+  Journey row = JourneyNamed(GetParam().row);
   row.extras += std::string(row.extras.empty() ? "" : ";") + "CnpjMatriz=" + kOtherIssuer;
   HostOptions options = StrictOptions(row);
   options.dialect.answer_edits.push_back({fmt::format(">{}<", kCnpj), fmt::format(">{}<", kOtherIssuer)});
@@ -192,9 +270,13 @@ TEST(Confirmations, ANoteThatTheHeadOfficeSentForItsBranchIsStored) {
   app.RunAll({ProcessarLote(kFirstRow)});
   ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
   AddRowsOf(row, service.Exchanges().front().message, app);
-  EXPECT_TRUE(app.RunAll({ProcessarLote(kFirstRow)}).at(0)) << app.Report();
-  EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), service.Notes().at(0).number);
+  EXPECT_EQ(app.RunAll({ProcessarLote(kFirstRow)}).at(0), GetParam().stored) << app.Report();
+  EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), GetParam().stored ? service.Notes().at(0).number : "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Confirmations, HeadOfficeTest,
+                         testing::Values(HeadOffice{"DSF", true}, HeadOffice{"ABRASF", false}),
+                         [](const auto& info) { return std::string(info.param.row); });
 
 // So that a renamed row does not lose its reason, nor its case.
 TEST(Confirmations, EveryReasonNamesARow) {
@@ -204,6 +286,7 @@ TEST(Confirmations, EveryReasonNamesARow) {
   for (const auto& [name, why] : kNotesNameNoIssuer) EXPECT_NO_THROW(JourneyNamed(name)) << name;
   for (const auto& [provider, why] : kConfirmationNamesNoNote) EXPECT_TRUE(is_provider(provider)) << provider;
   for (const auto& [provider, edit] : kNamedNote) EXPECT_TRUE(is_provider(provider)) << provider;
+  for (const auto& [provider, why] : kNothingNamesTheNote) EXPECT_TRUE(is_provider(provider)) << provider;
 }
 
 }  // namespace
