@@ -35,7 +35,7 @@ struct ColunaGravada {
   std::string_view nome;
   Tipo tipo;
   // Of a VARCHAR or CHAR: the longest value that a service may give, by the published schemas.
-  int64_t tamanho = 0;
+  int32_t tamanho = 0;
   // Whether a whole number of as many digits takes it too, as the note's number, which the schemas give as digits.
   bool ou_inteiro = false;
 };
