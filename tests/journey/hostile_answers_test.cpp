@@ -145,6 +145,23 @@ std::string WithMessagesBeside(const std::string& accepted, const std::string& p
   return "";
 }
 
+// A SOAP 1.1 fault in place of the message that the answer carries escaped or in CDATA, whose detail holds that
+// message; a fault of the whole answer where it carries none. The values of a message, such as a copy of its note, are
+// left alone.
+std::string CarriedFault(const std::string& body) {
+  std::optional<Document> document = Document::TryParse(body);
+  for (const platform::xml::Node text : document ? document->Select("//text()") : std::vector<platform::xml::Node>()) {
+    const std::string inner = text.Text();
+    const size_t message = inner.find('<');
+    int depth = 0;
+    for (platform::xml::Node above = text.Parent().Parent(); above; above = above.Parent()) depth += above.IsElement();
+    if (message == inner.npos || depth > 3 || !Document::TryParse(inner.substr(message))) continue;
+    text.Parent().SetText(Soap11Fault(inner.substr(message)));
+    return document->Xml();
+  }
+  return Soap11Fault(body);
+}
+
 struct Hostile {
   const char* name;
   Spoil spoil;
@@ -155,7 +172,9 @@ struct Hostile {
 const Hostile kUnreadable[] = {{"a DOCTYPE", WithDoctype, kNotValid},
                                {"an undefined entity", WithUndefinedEntity, kNotValid}};
 // Under status 200, so that no transport refuses them for their status before they are read.
-const Hostile kFaults[] = {{"a SOAP 1.1 fault", Soap11Fault, kFault}, {"a SOAP 1.2 fault", Soap12Fault, kFault}};
+const Hostile kFaults[] = {{"a SOAP 1.1 fault", Soap11Fault, kFault},
+                           {"a SOAP 1.2 fault", Soap12Fault, kFault},
+                           {"a SOAP fault in the message that it carries", CarriedFault, kFault}};
 
 // The rows whose note cannot show that its description was stored as written, and why. The examples of the others
 // that have no "Discriminacao" describe their services in records of their own, which are not changed.
@@ -271,7 +290,7 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
       return reply;
     });
   };
-  for (const Hostile& hostile : {kUnreadable[1], kFaults[0], kFaults[1]}) {
+  for (const Hostile& hostile : {kUnreadable[1], kFaults[0], kFaults[1], kFaults[2]}) {
     SCOPED_TRACE(std::string("the send's answer is ") + hostile.name);
     replay(hostile.spoil, hostile.status);
     SendAndStoreNothing(hostile);
@@ -326,7 +345,7 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
 
   // The consultation's answers, of a note that exists.
   if (row_.refuses_consultation.empty()) {
-    for (const Hostile& hostile : {kUnreadable[0], kUnreadable[1], kFaults[0], kFaults[1]}) {
+    for (const Hostile& hostile : {kUnreadable[0], kUnreadable[1], kFaults[0], kFaults[1], kFaults[2]}) {
       SCOPED_TRACE(std::string("the consultation's answer is ") + hostile.name);
       Forget();
       AnswerNext([&hostile](const std::function<Reply()>& serve) {
