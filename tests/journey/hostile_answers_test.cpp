@@ -6,17 +6,14 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
-#include "Base/Municipios.h"
-#include "tests/application/application.h"
+#include "tests/journey/row_host.h"
 #include "tests/journey/rows/set_up.h"
 #include "tests/municipality/canned_answer.h"
 #include "tests/municipality/paths.h"
 
 namespace test {
-
-// In journey_test.cpp.
-void PrintTo(const Journey& journey, std::ostream* out);
 
 namespace {
 
@@ -24,15 +21,11 @@ using platform::xml::Document;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr int kBatch = 1;
-constexpr int kFirstRow = 10;
-
 // What a clerk may write in a description, which the TX2 file carries as it is.
 constexpr char kDescription[] =
     "Servico<br/>Total&nbsp;R$ 10,00 Site: <!DOCTYPE html><p>ola</p> ]]> Relatorio P&D; fim";
 
 constexpr char kNoDescription[] = "the note that its service gives back holds no description";
-constexpr char kWithoutBrackets[] = "a consulted note loses the < and > of its texts, as docs/providers.md says";
 
 constexpr char kNotValid[] = "não é válida";
 constexpr char kFault[] = "falha: Servico indisponivel";
@@ -98,6 +91,77 @@ std::string Soap12Fault(const std::string& body) {
          Message(body) + "</s:Detail></s:Fault></s:Body></s:Envelope>";
 }
 
+// The elements from the root of the innermost message of an answer (inline, escaped or in CDATA, after any stray
+// prefix) down to the one whose own text holds `text`; none where no message holds it.
+std::vector<platform::xml::Node> PathTo(const std::string& body, const std::string& text,
+                                        std::optional<Document>& document) {
+  document = Document::TryParse(body);
+  for (int depth = 0; document && depth < 4; ++depth) {
+    const platform::xml::Node found = document->SelectFirst("//text()[contains(., '" + text + "')]");
+    if (!found) break;
+    const std::string inner = found.Parent().Text();
+    if (inner.find('<') == inner.npos) {
+      std::vector<platform::xml::Node> path;
+      for (platform::xml::Node node = found.Parent(); node; node = node.Parent()) {
+        if (node.IsElement()) path.insert(path.begin(), node);
+      }
+      return path;
+    }
+    document = Document::TryParse(inner.substr(inner.find('<')));
+  }
+  return {};
+}
+
+constexpr char kRefused[] = "Lote recusado pelo fisco";
+constexpr char kRemark[] = "Lote recebido com ressalvas";
+
+// The accepted answer with the messages of the rejection (kRemark for its reason) beside the protocol: at the end of
+// the element that holds both the protocol in the answer and the messages in the rejection. "" where the two have no
+// such element below the envelope, or the rejection no element of its own for its messages.
+std::string WithMessagesBeside(const std::string& accepted, const std::string& protocol, const std::string& rejected) {
+  std::optional<Document> rejection;
+  std::optional<Document> answer;
+  const std::vector<platform::xml::Node> to_reason = PathTo(rejected, kRefused, rejection);
+  const std::vector<platform::xml::Node> to_protocol = PathTo(accepted, protocol, answer);
+  size_t shared = 0;
+  while (shared + 1 < to_reason.size() && shared + 1 < to_protocol.size() &&
+         to_reason[shared].LocalName() == to_protocol[shared].LocalName()) {
+    ++shared;
+  }
+  const std::string name(shared ? to_protocol[shared - 1].LocalName() : "");
+  if (name.empty() || name == "Envelope" || name == "Body") return "";
+  std::string messages = platform::ReplaceAll(to_reason[shared].Xml(), kRefused, kRemark);
+  for (const bool escaped : {false, true}) {
+    const std::string lt = escaped ? "&lt;" : "<";
+    const std::string gt = escaped ? "&gt;" : ">";
+    const size_t at = accepted.find(gt + protocol + lt);
+    if (at == accepted.npos) continue;
+    if (escaped) messages = platform::xml::Escape(messages);
+    for (size_t end = accepted.find(lt + "/", at); end != accepted.npos; end = accepted.find(lt + "/", end + 1)) {
+      const std::string tag = accepted.substr(end + lt.size() + 1, accepted.find(gt, end) - end - lt.size() - 1);
+      if (tag.substr(tag.find(':') + 1) == name) return accepted.substr(0, end) + messages + accepted.substr(end);
+    }
+  }
+  return "";
+}
+
+// A SOAP 1.1 fault in place of the message that the answer carries escaped or in CDATA, whose detail holds that
+// message; a fault of the whole answer where it carries none. The values of a message, such as a copy of its note, are
+// left alone.
+std::string CarriedFault(const std::string& body) {
+  std::optional<Document> document = Document::TryParse(body);
+  for (const platform::xml::Node text : document ? document->Select("//text()") : std::vector<platform::xml::Node>()) {
+    const std::string inner = text.Text();
+    const size_t message = inner.find('<');
+    int depth = 0;
+    for (platform::xml::Node above = text.Parent().Parent(); above; above = above.Parent()) depth += above.IsElement();
+    if (message == inner.npos || depth > 3 || !Document::TryParse(inner.substr(message))) continue;
+    text.Parent().SetText(Soap11Fault(inner.substr(message)));
+    return document->Xml();
+  }
+  return Soap11Fault(body);
+}
+
 struct Hostile {
   const char* name;
   Spoil spoil;
@@ -108,27 +172,38 @@ struct Hostile {
 const Hostile kUnreadable[] = {{"a DOCTYPE", WithDoctype, kNotValid},
                                {"an undefined entity", WithUndefinedEntity, kNotValid}};
 // Under status 200, so that no transport refuses them for their status before they are read.
-const Hostile kFaults[] = {{"a SOAP 1.1 fault", Soap11Fault, kFault}, {"a SOAP 1.2 fault", Soap12Fault, kFault}};
+const Hostile kFaults[] = {{"a SOAP 1.1 fault", Soap11Fault, kFault},
+                           {"a SOAP 1.2 fault", Soap12Fault, kFault},
+                           {"a SOAP fault in the message that it carries", CarriedFault, kFault}};
 
 // The rows whose note cannot show that its description was stored as written, and why. The examples of the others
 // that have no "Discriminacao" describe their services in records of their own, which are not changed.
 const std::map<std::string, std::string, std::less<>> kDescriptionNotShown = {
     {"Consist", kNoDescription},          {"FGMAISS", kNoDescription},      {"Governa", kNoDescription},
     {"MAKERPLANET_sync", kNoDescription}, {"Saturno_sync", kNoDescription}, {"SIMPLISS_sync", kNoDescription},
-    {"SIMPLISS_printed", kNoDescription}, {"CSM", kWithoutBrackets},        {"SIMPLISS", kWithoutBrackets},
+    {"SIMPLISS_printed", kNoDescription},
 };
+
+// The rows of an asynchronous send whose answer has no place for messages beside its protocol, and why.
+const std::map<std::string, std::string, std::less<>> kNoMessagesBesideAProtocol = {
+    {"INFISC", "its receipt holds a situation, and its messages come in a document of their own"},
+    {"INFISC_by_key", "its receipt holds a situation, and its messages come in a document of their own"},
+    {"ISSONLINE", "its send's answer names the batch by its own number, from which the protocol is made"},
+    {"SIL", "its rejection is a sentence, and its receipt holds no message"},
+    {"SIL_simplified", "its rejection is a sentence, and its receipt holds no message"},
+};
+
+// The providers whose service gives a protocol with its rejections too: a message beside one makes the send a
+// rejection.
+const std::set<std::string, std::less<>> kRefusalBesideAProtocol = {"Fiorilli", "THEMA"};
 
 class HostileAnswers : public testing::TestWithParam<Journey> {
  protected:
   void SetUp() override {
-    ApplySettings(row_, app_);
-    for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) app_.SetParameter(name, row_.extras);
     std::string tx2 = platform::ReadBytes(ExampleOf(row_));
     describes_ = platform::Contains(tx2, "\nDiscriminacao=");
-    tx2 = platform::ReplaceAll(tx2, "\nDiscriminacao=", std::string("\nDiscriminacao=") + kDescription + " ");
-    app_.AddBatch(kBatch, tx2, {{.id = kFirstRow, .number = 0}});
-    app_.Sql("INSERT INTO CLIENTE VALUES (1, :CNPJ, :NOME, 'Rua A', '1', 'Sala 2', 'Centro', '80000000')",
-             {{"CNPJ", kCnpj}, {"NOME", kIssuerInDatabase}});
+    PrepareHost(row_, app_,
+                platform::ReplaceAll(tx2, "\nDiscriminacao=", std::string("\nDiscriminacao=") + kDescription + " "));
   }
 
   void TearDown() override {
@@ -163,24 +238,6 @@ class HostileAnswers : public testing::TestWithParam<Journey> {
                     kFirstRow));
   }
 
-  void AddRows(const std::string& batch) {
-    const Document message = Document::Parse(batch);
-    int id = kFirstRow;
-    for (const platform::xml::Node rps : AllAt(message.Top(), row_.service.rps.record)) {
-      app_.Sql(
-          fmt::format("UPDATE OR INSERT INTO NFSE_RPS (ID, LOT_NUMEROLOTE, RPS_NUMERO, PRE_CPFCNPJPRESTADOR) "
-                      "VALUES ({}, {}, {}, '{}')",
-                      id++, kBatch, platform::ParseInt(TextAt(rps, row_.service.rps.number)).value_or(0), kCnpj));
-    }
-  }
-
-  int IbgeCode() const {
-    for (const auto& [key, code] : nfse::LinhasDeLocais()) {
-      if (platform::EqualsIgnoreCase(key, app_.City())) return static_cast<int>(platform::ParseInt(code).value_or(0));
-    }
-    return 0;
-  }
-
   Call Send() const { return ProcessarLote(kFirstRow, {.synchronous = row_.synchronous}); }
   std::string RpsNumber() {
     const std::string number = app_.Service().Notes().at(0).rps_number;
@@ -207,9 +264,11 @@ class HostileAnswers : public testing::TestWithParam<Journey> {
 
 TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten) {
   // Once the batch has been seen, the database gets a row for each of its RPS.
-  app_.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-  ASSERT_THAT(Run(Send()), HasSubstr("Lote recusado pelo fisco"));
-  AddRows(app_.Service().Exchanges().at(0).message);
+  Reply rejected;
+  app_.Service().RejectNext(Kind::kSend, "E44", kRefused);
+  AnswerNext([&](const std::function<Reply()>& serve) { return rejected = serve(); });
+  ASSERT_THAT(Run(Send()), HasSubstr(kRefused));
+  AddRowsOf(row_, app_.Service().Exchanges().at(0).message, app_);
 
   // The send's answers. The municipality issues the notes once; its answer is then given again, spoilt each time.
   Reply sent;
@@ -231,7 +290,7 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
       return reply;
     });
   };
-  for (const Hostile& hostile : {kUnreadable[1], kFaults[0], kFaults[1]}) {
+  for (const Hostile& hostile : {kUnreadable[1], kFaults[0], kFaults[1], kFaults[2]}) {
     SCOPED_TRACE(std::string("the send's answer is ") + hostile.name);
     replay(hostile.spoil, hostile.status);
     SendAndStoreNothing(hostile);
@@ -240,7 +299,8 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
   // The same answer as it came stores the notes, with the description as the clerk wrote it.
   const Note note = app_.Service().Notes().at(0);
   replay(nullptr, 200);
-  Run(Send());
+  bool accepted = false;
+  Run(Send(), &accepted);
   if (!row_.refuses_batch.empty()) {
     Run(ConsultaNFSe(RpsNumber()));
     Run(ExportaPDF(kFirstRow));
@@ -261,9 +321,31 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
     }
   }
 
+  // Messages beside a protocol are shown and journaled, and the protocol is stored; where the provider's service gives
+  // a protocol with its rejections too, they are shown as the reason of a rejection.
+  const auto no_messages = kNoMessagesBesideAProtocol.find(row_.name);
+  if (!row_.synchronous && no_messages == kNoMessagesBesideAProtocol.end()) {
+    SCOPED_TRACE("the send's answer holds messages beside its protocol");
+    const std::string with_messages = WithMessagesBeside(sent.body, note.protocol, rejected.body);
+    ASSERT_NE(with_messages, "") << "No place for messages beside " << note.protocol << " in " << sent.body;
+    Forget();
+    AnswerNext([&](const std::function<Reply()>&) { return Reply{.body = with_messages}; });
+    bool result = false;
+    const std::string said = Run(Send(), &result);
+    const bool refusal = kRefusalBesideAProtocol.contains(row_.name);
+    EXPECT_EQ(result, !refusal && accepted) << "The result of ProcessarLote, for " << with_messages << "\n" << said;
+    EXPECT_THAT(said,
+                testing::ContainsRegex(std::string(refusal ? "Falha Envio Assincrono:" : "Aviso da prefeitura: ") +
+                                       "[^\n]*" + kRemark));
+    EXPECT_EQ(Column("RET_PROTOCOLO_ASSINCRONO"), refusal ? "" : note.protocol);
+  } else if (!row_.synchronous) {
+    EXPECT_EQ(WithMessagesBeside(sent.body, note.protocol, rejected.body), "")
+        << "No longer true: " << no_messages->second;
+  }
+
   // The consultation's answers, of a note that exists.
   if (row_.refuses_consultation.empty()) {
-    for (const Hostile& hostile : {kUnreadable[0], kUnreadable[1], kFaults[0], kFaults[1]}) {
+    for (const Hostile& hostile : {kUnreadable[0], kUnreadable[1], kFaults[0], kFaults[1], kFaults[2]}) {
       SCOPED_TRACE(std::string("the consultation's answer is ") + hostile.name);
       Forget();
       AnswerNext([&hostile](const std::function<Reply()>& serve) {
@@ -278,7 +360,7 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
 
   // The cancellation's answers. The municipality cancels the note once.
   if (row_.refuses_cancellation.empty()) {
-    const std::string key = FillCannedAnswer(row_.cancel_key, {.outcome = {.notes = {note}}});
+    const std::string key = FilledFor(row_.cancel_key, note, "");
     Reply cancelled;
     for (const Hostile& hostile : kFaults) {
       SCOPED_TRACE(std::string("the cancellation's answer is ") + hostile.name);
@@ -286,8 +368,7 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
         if (cancelled.body.empty()) cancelled = serve();
         return Reply{.body = hostile.spoil(cancelled.body), .status = hostile.status};
       });
-      EXPECT_THAT(Run(CancelarNota(kFirstRow, Document::Parse("<t>" + key + "</t>").Root().Text(), IbgeCode())),
-                  HasSubstr(hostile.message));
+      EXPECT_THAT(Run(CancelarNota(kFirstRow, key, IbgeCodeOf(app_))), HasSubstr(hostile.message));
       EXPECT_EQ(Column("RET_NFSE_DATA_CANCELAMENTO"), "") << "A fault was recorded as a cancellation";
     }
   }

@@ -22,10 +22,10 @@ HostOptions StrictOptions(const Journey& journey) {
   return options;
 }
 
-void PrepareHost(const Journey& journey, Application& app) {
+void PrepareHost(const Journey& journey, Application& app, const std::string& tx2) {
   ApplySettings(journey, app);
   for (const char* name : {"PAR_ENVIO", "PAR_CONSU_LOTE", "PAR_CANCELA"}) app.SetParameter(name, journey.extras);
-  app.AddBatch(kBatch, platform::ReadBytes(ExampleOf(journey)), {{.id = kFirstRow, .number = 0}});
+  app.AddBatch(kBatch, tx2.empty() ? platform::ReadBytes(ExampleOf(journey)) : tx2, {{.id = kFirstRow, .number = 0}});
   app.Sql("INSERT INTO CLIENTE VALUES (1, :CNPJ, :NOME, 'Rua A', '1', 'Sala 2', 'Centro', '80000000')",
           {{"CNPJ", kCnpj}, {"NOME", kIssuerInDatabase}});
 }

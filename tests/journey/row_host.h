@@ -19,8 +19,9 @@ inline constexpr int kFirstRow = 10;
 // The row's host options, where an operation that states no number of signatures must have none.
 HostOptions StrictOptions(const Journey& journey);
 
-// Writes the row's settings, parameters, batch and issuer into the application's folder and database.
-void PrepareHost(const Journey& journey, Application& app);
+// Writes the row's settings, parameters, batch and issuer into the application's folder and database. The batch is
+// the row's example, or `tx2` where it is given.
+void PrepareHost(const Journey& journey, Application& app, const std::string& tx2 = "");
 
 // Gives each RPS of the batch, as it was sent, a row of NFSE_RPS, from kFirstRow on.
 void AddRowsOf(const Journey& journey, const std::string& batch, Application& app);

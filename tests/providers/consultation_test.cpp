@@ -23,7 +23,7 @@ TEST(Answers, AreFilteredAsEachProviderNeeds) {
     const char* result;
   };
   for (const Case& each : std::initializer_list<Case>{
-           {"CSM", "<T>a&lt;br&gt;b</T>", Form::kInline, "<T>abrb</T>"},
+           {"CSM", "<T>a&lt;br&gt;b</T>", Form::kInline, "<T>a&lt;br&gt;b</T>"},
            {"WebIss", "<T>a&#xD;b</T>", Form::kInline, "<T>ab</T>"},
            {"FissLex", "<A><T>a &amp; b &lt; c</T></A>", Form::kEscaped, "<R><A><T>a &amp; b &lt; c</T></A></R>"},
            {"FissLex", "<A><T>a &amp; b &lt; c</T></A>", Form::kInline, "<R><A><T>a &amp; b &lt; c</T></A></R>"},

@@ -78,6 +78,8 @@ std::string ExtrairCorpoSoap(std::string_view texto);
 // For a SOAP 1.1 or 1.2 envelope whose Body holds a Fault: "O servidor respondeu com uma falha: " and its reason. Empty
 // for any other text.
 std::string DescreverFalhaSoap(std::string_view texto);
+// The same for an answer, or for the message that it carries escaped or in CDATA, as the readers take it out.
+std::string DescreverFalhaSoapNaResposta(std::string_view resposta);
 // Whether the text is such a fault, or holds the end tag of a SOAP 1.1 fault's reason.
 bool ContemFalhaSoap(std::string_view texto);
 

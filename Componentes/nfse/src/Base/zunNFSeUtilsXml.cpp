@@ -151,11 +151,8 @@ std::string MotivoNoDocumento(std::string_view texto) {
   return "";
 }
 
-// The answer is examined as a document, and so is the message that it carries escaped or in CDATA, as the readers
-// take it out; the values of a message are text, and are never examined as markup.
-std::string MotivoParaNaoLer(std::string_view texto, int nivel) {
-  if (std::string motivo = MotivoNoDocumento(texto); !motivo.empty()) return motivo;
-  if (nivel == kNiveisDeMensagem) return "";
+// The message that a text carries escaped or in CDATA, as the readers take it out; none when it is the text itself.
+std::optional<std::string> MensagemCarregada(std::string_view texto) {
   std::optional<std::string> mensagem = MensagemEmbutida(texto);
   // A service may put stray characters before the declaration of the message that it escapes, which its provider
   // takes off later.
@@ -165,12 +162,32 @@ std::string MotivoParaNaoLer(std::string_view texto, int nivel) {
       mensagem = MensagemEmbutida(std::string(texto.substr(0, inicio + 1)).append(texto.substr(declaracao)));
     }
   }
-  return mensagem && *mensagem != texto ? MotivoParaNaoLer(*mensagem, nivel + 1) : "";
+  return mensagem && *mensagem != texto ? mensagem : std::nullopt;
+}
+
+// The first that `motivo` finds in the answer or in the messages that it carries, one inside the other.
+template <class Motivo>
+std::string PrimeiroMotivo(std::string_view resposta, Motivo motivo) {
+  std::string texto(resposta);
+  for (int nivel = 1;; ++nivel) {
+    if (std::string achado = motivo(texto); !achado.empty()) return achado;
+    std::optional<std::string> mensagem = nivel < kNiveisDeMensagem ? MensagemCarregada(texto) : std::nullopt;
+    if (!mensagem) return "";
+    texto = std::move(*mensagem);
+  }
 }
 
 }  // namespace
 
-std::string MotivoParaNaoLerResposta(std::string_view resposta) { return MotivoParaNaoLer(resposta, 1); }
+// The answer is examined as a document, and so is the message that it carries escaped or in CDATA, as the readers
+// take it out; the values of a message are text, and are never examined as markup.
+std::string MotivoParaNaoLerResposta(std::string_view resposta) {
+  return PrimeiroMotivo(resposta, [](std::string_view texto) { return MotivoNoDocumento(texto); });
+}
+
+std::string DescreverFalhaSoapNaResposta(std::string_view resposta) {
+  return PrimeiroMotivo(resposta, [](std::string_view texto) { return DescreverFalhaSoap(texto); });
+}
 
 std::string CodificarEntidadesXml(std::string_view texto) {
   return ReplaceAll(platform::xml::Escape(texto), "'", "&apos;");

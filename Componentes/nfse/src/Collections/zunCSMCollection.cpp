@@ -3,10 +3,6 @@
 namespace nfse {
 namespace {
 
-std::string RemoverMenorMaiorEscapados(std::string_view resposta) {
-  return platform::ReplaceAll(platform::ReplaceAll(resposta, "&lt;", ""), "&gt;", "");
-}
-
 // A request whose template ends with the places of the login and the password.
 template <class Base>
 class RequisicaoCSM : public ChamadaCSM<Base> {
@@ -25,8 +21,9 @@ class RequisicaoCSM : public ChamadaCSM<Base> {
   CredenciaisCSM credenciais_;
 };
 
+// A consultation's answer is read as it came: a note's text keeps the "<" and ">" that it holds escaped.
 template <class Base>
-using ConsultaCSM = ComRetorno<RequisicaoCSM<Base>, RemoverMenorMaiorEscapados>;
+using ConsultaCSM = RequisicaoCSM<Base>;
 
 template <class Base>
 class ConsultaPorProtocoloCSM : public ConsultaCSM<Base> {

@@ -55,9 +55,9 @@ void TzunSOAPItem::ProcessarEnvio(TzunCustomNFSe& nfse, const std::string& requi
 
     std::string resposta = EnviarRequisicao(nfse, corrigida);
     // A refused answer, or a SOAP fault, is logged as it came: the municipality may have acted on the request all the
-    // same. A fault is a failure whatever its detail holds.
+    // same. A fault is a failure whatever its detail holds, and so is one in the message that the answer carries.
     const std::string ilegivel = MotivoParaNaoLer(resposta);
-    const std::string falha = ilegivel.empty() ? DescreverFalhaSoap(resposta) : "";
+    const std::string falha = ilegivel.empty() ? DescreverFalhaSoapNaResposta(resposta) : "";
     if (ilegivel.empty() && falha.empty()) resposta = TratarRespostaServidor(nfse, resposta);
     if (const auto campos = CamposSecretos(); !campos.empty()) resposta = MascararSegredos(resposta, campos);
     try {
