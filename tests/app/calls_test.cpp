@@ -59,28 +59,28 @@ TEST(ProcessarLote, AFetchJournalsTheSendOnlyWhereAProtocolShowsIt) {
   const struct {
     const char* name;
     Send send;
-    const char* protocol;
     bool homologation;
+    const char* protocol;
     std::vector<testing::Matcher<std::string>> journal;
     size_t exchanges;
   } cases[] = {
-      {"no protocol", {.first = false}, "", false, {kNothingToFetch, StartsWith(kNoProtocol)}, 0},
+      {"no protocol", {.first = false}, false, "", {kNothingToFetch, StartsWith(kNoProtocol)}, 0},
       {"no protocol, synchronous",
        {.first = false, .synchronous = true},
-       "",
        false,
+       "",
        {StartsWith("Não há resposta de envio síncrono para ler.")},
        0},
       // A protocol is not read in homologation.
-      {"homologation", {.first = false}, "900001", true, {kNothingToFetch, StartsWith(kNoProtocol)}, 0},
+      {"homologation", {.first = false}, true, "900001", {kNothingToFetch, StartsWith(kNoProtocol)}, 0},
       {"a protocol that the municipality does not know",
        {.first = false},
-       "900001",
        false,
+       "900001",
        {StartsWith("Falha Retorno:"), kSent},
        1},
   };
-  for (const auto& [name, send, protocol, homologation, journal, exchanges] : cases) {
+  for (const auto& [name, send, homologation, protocol, journal, exchanges] : cases) {
     SCOPED_TRACE(name);
     Office office(send);
     if (homologation) office.SetConfig("Ambiente", "2");

@@ -15,12 +15,10 @@ namespace {
 using platform::ReplaceAll;
 using testing::AllOf;
 using testing::AnyOf;
-using testing::Contains;
 using testing::Each;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
-using testing::StartsWith;
 
 // An environment that is written, but is neither 1 nor 2, sends nothing, wherever both servers files are filled.
 TEST(Installation, AnEnvironmentThatIsNeitherOneNorTwoSendsNothing) {

@@ -212,7 +212,7 @@ class HostileAnswers : public testing::TestWithParam<Journey> {
 
   // The next request is answered by `answer`, from what the municipality would have answered; unless `serve` is
   // false, the municipality acts on it first. Until Run() ends: a call that posts nothing leaves the next one alone.
-  void AnswerNext(std::function<Reply(const std::function<Reply()>&)> answer) {
+  void AnswerNext(const std::function<Reply(const std::function<Reply()>&)>& answer) {
     armed_ = std::make_shared<bool>(true);
     app_.Service().HandleNext([armed = armed_, answer](const Exchange&, const std::function<Reply()>& serve) {
       return *armed ? answer(serve) : serve();

@@ -288,7 +288,7 @@ class Municipality::Service {
   std::map<std::string, xml::Schema> schemas_;
 };
 
-Municipality::Municipality(Options options)
+Municipality::Municipality(const Options& options)
     : service_(std::make_unique<Service>(options)),
       server_(
           Authority(), [this](const HttpRequest& request) { return service_->Serve(request); }, options.plain_http) {

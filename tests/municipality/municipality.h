@@ -53,7 +53,7 @@ class Municipality {
   // Gives the reply to one request. `serve` does what the municipality would have done and returns its reply.
   using Handler = std::function<Reply(const Exchange& exchange, const std::function<Reply()>& serve)>;
 
-  explicit Municipality(Options options);
+  explicit Municipality(const Options& options);
   ~Municipality();
 
   // "https://127.0.0.1:<port>", without a final slash.
