@@ -134,7 +134,7 @@ std::string WithMessagesBeside(const std::string& accepted, const std::string& p
   for (const bool escaped : {false, true}) {
     const std::string lt = escaped ? "&lt;" : "<";
     const std::string gt = escaped ? "&gt;" : ">";
-    const size_t at = accepted.find(gt + protocol + lt);
+    const size_t at = accepted.find(std::string(gt).append(protocol).append(lt));
     if (at == accepted.npos) continue;
     if (escaped) messages = platform::xml::Escape(messages);
     for (size_t end = accepted.find(lt + "/", at); end != accepted.npos; end = accepted.find(lt + "/", end + 1)) {
