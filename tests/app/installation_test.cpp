@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/app/office.h"
 #include "tests/journey/rows/set_up.h"
@@ -206,6 +207,35 @@ TEST_P(InClear, EachRequestIsJournaled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, InClear, testing::ValuesIn(Journeys()),
+                         [](const auto& info) { return info.param.name; });
+
+// A mistyped environment and a missing column are refused before any provider is asked anything: so for every row, and
+// for every operation, nothing leaves.
+class ASetUpMistake : public testing::TestWithParam<Journey> {};
+
+TEST_P(ASetUpMistake, SendsNothingForAnyOperation) {
+  const Journey& journey = GetParam();
+  const struct {
+    std::function<void(Application&)> make;
+    const char* fault;
+  } mistakes[] = {
+      {[](Application& app) { app.SetConfig("Ambiente", "1.0"); }, "O valor \"1.0\" de Ambiente"},
+      {[](Application& app) { app.Sql("ALTER TABLE NFSE_RPS DROP RET_NFSE_XML"); }, "RET_NFSE_XML não existe"},
+  };
+  for (const auto& [make, fault] : mistakes) {
+    SCOPED_TRACE(fault);
+    JourneyHost app(journey, false);
+    make(app);
+    for (const Call& call : {ProcessarLote(10, {.synchronous = journey.synchronous}),
+                             ProcessarLote(10, {.first = false}), ConsultaNFSe("1"), CancelarNota(10, "7001")}) {
+      app.Run(call);
+      EXPECT_THAT(app.Messages(), HasSubstr(fault)) << call.front();
+    }
+    EXPECT_THAT(app.Service().Exchanges(), IsEmpty()) << app.Report();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, ASetUpMistake, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
