@@ -84,16 +84,6 @@ std::string Inadequacao(const ColunaGravada& coluna, const db::Row* tipo) {
   return "";
 }
 
-// Of one character in UTF-8.
-uint32_t CodigoDoCaractere(std::string_view letra) {
-  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(letra[i])); };
-  if (letra.empty()) return 0;
-  const size_t seguintes = letra.size() - 1;
-  uint32_t codigo = byte(0) & (0x7Fu >> (seguintes == 0 ? 0 : seguintes + 1));
-  for (size_t i = 1; i < letra.size(); ++i) codigo = (codigo << 6) | (byte(i) & 0x3F);
-  return codigo;
-}
-
 }  // namespace
 
 void BancoDoHost::ConectarBanco(Dialogos& dialogos) {
@@ -399,14 +389,11 @@ std::string BancoDoHost::TextoQueNaoCabe(const std::string& tabela, const std::s
   const auto& colunas = ColunasDeTexto(tabela);
   const auto achada = colunas.find(coluna);
   if (achada == colunas.end() || !achada->second.windows_1252) return "";
-  for (size_t i = 0, total = platform::Length(texto); i < total; ++i) {
-    const std::string letra = platform::Substring(texto, i, 1);
-    if (platform::FromWindows1252(platform::ToWindows1252(letra)) == letra) continue;
-    // The journal may lack the character too, so its code names it.
-    return fmt::format("o conjunto de caracteres de {} não tem o caractere U+{:04X} de \"{}\"", coluna,
-                       CodigoDoCaractere(letra), texto);
-  }
-  return "";
+  const std::optional<char32_t> falta = platform::FindCharacterNotInWindows1252(texto);
+  if (!falta) return "";
+  // The journal may lack the character too, so its code names it.
+  return fmt::format("o conjunto de caracteres de {} não tem o caractere U+{:04X} de \"{}\"", coluna,
+                     static_cast<uint32_t>(*falta), texto);
 }
 
 }  // namespace nfse

@@ -172,6 +172,14 @@ std::optional<char32_t> FindCharacterNotInXml(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<char32_t> FindCharacterNotInWindows1252(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> c = NextUtf8(text, at);
+    if (c && !ByteIn(Charset::kWindows1252, *c)) return c;
+  }
+  return std::nullopt;
+}
+
 std::string DeclaredEncoding(std::string_view xml) {
   if (!xml.starts_with("<?xml")) return {};
   const std::string_view declaration = xml.substr(0, xml.find('>'));

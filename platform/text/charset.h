@@ -29,6 +29,10 @@ std::string DecodeLines(std::string_view bytes);
 // and #x10000-#x10FFFF. None when there is none; an invalid sequence is passed over.
 std::optional<char32_t> FindCharacterNotInXml(std::string_view text);
 
+// The first character of a UTF-8 text that Windows-1252 lacks, which ToWindows1252() would make "?". None when there is
+// none; an invalid sequence is passed over.
+std::optional<char32_t> FindCharacterNotInWindows1252(std::string_view text);
+
 // The encoding named by the text's XML declaration; empty without one.
 std::string DeclaredEncoding(std::string_view xml);
 
