@@ -8,6 +8,7 @@
 #include "app/execucao/Execucao.h"
 #include "app/execucao/Notas.h"
 #include "app/execucao/Textos.h"
+#include "platform/net/connection.h"
 
 namespace nfse {
 namespace {
@@ -111,14 +112,28 @@ bool ConfirmaANota(Execucao& execucao, const TRetornoCancelamento& retorno, cons
   return false;
 }
 
-// A host that dies while it waits for the answer leaves the row that announced the request, and the request's log.
+// A host that dies while it waits for the answer leaves the row that announced the request, and the request's log. A
+// request that fails once it may have reached the municipality, by a timeout say, leaves a doubt that is journaled.
 std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
+  const std::string& numero = execucao.pedido.NumeroNfse;
   execucao.antes_de_enviar = [&](const std::string& arquivo) {
-    execucao.AnunciarRequisicao(fmt::format("Cancelando a NFSe Nº {}", execucao.pedido.NumeroNfse), arquivo);
+    execucao.AnunciarRequisicao(fmt::format("Cancelando a NFSe Nº {}", numero), arquivo);
   };
-  std::string resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
-  execucao.antes_de_enviar = nullptr;
-  return resposta;
+  const platform::net::DeliveryWatch entrega;
+  try {
+    std::string resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
+    execucao.antes_de_enviar = nullptr;
+    return resposta;
+  } catch (const std::exception&) {
+    execucao.antes_de_enviar = nullptr;
+    execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
+    if (entrega.MayHaveArrived()) {
+      execucao.Relatar({fmt::format(
+          "A prefeitura pode ter cancelado a NFSe Nº {}. Antes de pedir o cancelamento de novo, consulte a NFSe.",
+          numero)});
+    }
+    throw;
+  }
 }
 
 void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {

@@ -21,8 +21,6 @@ enum Etapa { kGerar = 1, kAssinar, kEnviar, kRetornar, kExportar };
 constexpr char kTalvezRecebido[] =
     "A prefeitura pode ter recebido o lote. Antes de reenviá-lo, consulte a NFSe de cada RPS.";
 constexpr char kNadaEnviado[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
-// Before what the municipality says beside the notes or the protocol.
-constexpr std::string_view kAvisoDaPrefeitura = "Aviso da prefeitura: ";
 constexpr char kEmProcessamento[] =
     "Não reenvie o lote: consulte-o mais tarde, pois a prefeitura ainda está processando-o.";
 
@@ -109,7 +107,8 @@ class EnvioLote {
       return;
     }
     if (Cumprir(etapa, passo, palavras)) return;
-    throw EzunException("Processo cancelado.\rNão foi possível {}.", acao);
+    throw EzunException("Processo cancelado.\r{}",
+                        parada_.empty() ? fmt::format("Não foi possível {}.", acao) : parada_);
   }
 
   // Shows the XML that `produzir` puts in `destino`, or journals why there is none.
@@ -167,7 +166,10 @@ class EnvioLote {
     AvaliarEntrega();
     resultado_sincrono_ = execucao_.SemSegredos(resultado);
     execucao_.ExibirXml(resultado_sincrono_, "EnvioSincrono");
-    if (resultado_sincrono_.empty()) execucao_.Relatar({kRespostaVazia});
+    if (resultado_sincrono_.empty()) {
+      execucao_.Relatar({kRespostaVazia});
+      parada_ = "A resposta da prefeitura ao lote está vazia.";
+    }
     return !resultado_sincrono_.empty();
   }
 
@@ -186,7 +188,11 @@ class EnvioLote {
       vista_.Exibir(Aba::kCampos, fmt::format("Status: {}\nMotivo: {}\nProtocolo: {}\n", NomeDoStatus(retorno.Status),
                                               retorno.Motivo, retorno.Protocolo));
       if (retorno.Status == StatusRetorno::kErro) ResumirFalha("Falha Envio Assincrono:" + retorno.Motivo);
-      if (!aceito) AnotarInsucesso(retorno);
+      if (!aceito) {
+        AnotarInsucesso(retorno);
+        parada_ = retorno.Status == StatusRetorno::kErro ? "A prefeitura recusou o lote."
+                                                         : "A resposta da prefeitura não trouxe o protocolo do lote.";
+      }
       // The batch was received all the same, and is consulted with its protocol.
       if (aceito && retorno.Status == StatusRetorno::kSucesso && !retorno.Motivo.empty()) {
         execucao_.Relatar({std::string(kAvisoDaPrefeitura) + retorno.Motivo});
@@ -337,6 +343,8 @@ class EnvioLote {
   TRetornoLote retorno_;
   bool completo_ = false;  // Whether every note found its row, and every row its note.
   std::string ressalva_;
+  // Why the send stopped, where it was sent and the municipality's answer says so.
+  std::string parada_;
   std::optional<platform::net::DeliveryWatch> entrega_;
 };
 

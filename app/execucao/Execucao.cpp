@@ -95,6 +95,8 @@ void Execucao::Preparar() {
       segredos_.Conhecer(LerParametroExtra(*lista, campo));
     }
   }
+  // Every request needs it, and a certificate or PIN that is refused is no fault of any step's.
+  nfse.PrepararCertificado();
 }
 
 void Execucao::ReservarLinhas() {

@@ -18,6 +18,9 @@
 
 namespace nfse {
 
+// Before what the municipality says beside a success: beside the notes, a protocol or a cancellation.
+inline constexpr std::string_view kAvisoDaPrefeitura = "Aviso da prefeitura: ";
+
 // What the user has chosen in the window when the run starts.
 struct Escolhas {
   std::string certificado;
@@ -44,7 +47,8 @@ class Execucao {
 
   bool EmProducao() { return nfse.Ambiente() == akProducao; }
   // Remembers the chosen certificate and hands it, with the PIN, to the component. From then on the values of the run's
-  // secrets are masked in the municipality's messages that the converter reads (Base/Segredos.h).
+  // secrets are masked in the municipality's messages that the converter reads (Base/Segredos.h). Then opens the
+  // certificate, which throws when it cannot be opened.
   void Preparar();
   // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.
   void ReservarLinhas();

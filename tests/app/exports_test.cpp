@@ -97,7 +97,7 @@ TEST(ProcessarLote, ARejectionIsJournaledWithItsReason) {
       EXPECT_EQ(platform::Length(office.Journal().at(0)), 255);
     } else {
       EXPECT_THAT(office.Journal(),
-                  ElementsAre("Processo cancelado.\rNão foi possível enviar o xml para o servidor da prefeitura.",
+                  ElementsAre("Processo cancelado.\rA prefeitura recusou o lote.",
                               AllOf(StartsWith("XML Gerado,XML Assinado,Falha Envio Assincrono:"), reason),
                               "Arquivo:" + office.Logs("resposta").at(0)));
     }

@@ -164,13 +164,15 @@ TEST(Mishaps, AMunicipalityThatStallsIsGivenUpAndNotAskedAgain) {
     office.Sql("UPDATE NFSE_RPS SET RET_PROTOCOLO_ASSINCRONO = '900001'");
     for (const auto& [call, warning] : {std::pair{ProcessarLote(10, {.synchronous = synchronous}), kMayHaveArrived},
                                         {kFetch, "Não reenvie o lote"},
-                                        {ConsultaNFSe("1"), ""}}) {
+                                        {ConsultaNFSe("1"), ""},
+                                        {CancelarNota(10, "7001"), "pode ter cancelado a NFSe Nº 7001"}}) {
       office.BeforeAnswer(0, [](Reply& reply) { reply.stall = 1h; });
-      EXPECT_EQ(office.Run(call), call.front() == "ConsultaNFSe");
+      EXPECT_EQ(office.Run(call), call.front() != "ProcessarLote");
       EXPECT_THAT(office.Messages(), AllOf(HasSubstr("Tempo esgotado"), HasSubstr(warning)));
     }
+    EXPECT_THAT(office.Journal().back(), HasSubstr("Antes de pedir o cancelamento de novo, consulte a NFSe"));
     // On a busy machine the time may be up before a request has left.
-    EXPECT_LE(office.Service().Exchanges().size(), 3);
+    EXPECT_LE(office.Service().Exchanges().size(), 4);
     EXPECT_EQ(office.Number(10), "");
   }
 }

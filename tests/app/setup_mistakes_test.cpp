@@ -72,6 +72,8 @@ TEST(StoredPin, ARefusedPinIsOfferedOnceWhateverTheCallsAndProcessesUntilItIsCha
               ElementsAre(false, true, true, false));
   EXPECT_THAT(office.Messages(), AllOf(HasSubstr("O PIN do certificado \"Cartao\" foi recusado"),
                                        HasSubstr("PAR_NFSE_PINCONDE"), HasSubstr("já foi recusado")));
+  // The batch was no worse than the PIN.
+  EXPECT_THAT(office.Messages(), Not(HasSubstr("Não foi possível transformar")));
   EXPECT_THAT(office.RunAll({ProcessarLote(10), ProcessarLote(10)}), Each(false));
   EXPECT_FALSE(office.SendBatch());
   EXPECT_THAT(office.Messages(), HasSubstr("apague o arquivo \"" + office.Path(kRefusals) + '"'));

@@ -217,6 +217,38 @@ TEST_F(Janelas, ACancellationStartsByItselfAndWaitsToBeClosed) {
   EXPECT_FALSE(office_.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
 }
 
+// A certificate is no step's: one that does not open stops the send before any.
+TEST_F(Janelas, ACertificateThatDoesNotOpenMarksNoStep) {
+  office_.SetConfig("SenhaCertificado", "errada");
+  When([] { return Window() && Find("btnFechar")->isEnabled() && !Text("mmFalhas").empty(); },
+       [] {
+         EXPECT_THAT(Steps(), Each(""));
+         EXPECT_THAT(Text("mmFalhas"), AllOf(HasSubstr("Nada saiu desta máquina"), Not(HasSubstr("Não foi possível"))));
+       });
+  EXPECT_FALSE(ProcessarLote(10, test::kUser, 1, true, false, false, 0));
+}
+
+TEST_F(Janelas, ACancellationThatTimesOutFailsItsRequestAndSaysToConsult) {
+  ASSERT_TRUE(office_.Run(test::ProcessarLote(10))) << office_.Report();
+  office_.SetConfig("TimeOut", "700");
+  office_.Service().HandleNext([](const test::Exchange&, const std::function<test::Reply()>& serve) {
+    test::Reply reply = serve();
+    reply.stall = 1h;
+    return reply;
+  });
+  When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+       [] {
+         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+         EXPECT_THAT(box->text().toStdString(), HasSubstr("Tempo esgotado"));
+         EXPECT_THAT(Steps(), ElementsAre("Falhou", ""));
+         EXPECT_THAT(Text("mmFalhas"), HasSubstr("pode ter cancelado a NFSe Nº 7001"));
+         box->button(QMessageBox::Ok)->click();
+       });
+  When([] { return Window() && Find("btnFechar")->isEnabled(); }, [] { Click("btnFechar"); });
+  EXPECT_TRUE(CancelarNota(10, "7001", 4106902, test::kUser, 0));
+  EXPECT_TRUE(office_.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+}
+
 TEST_F(Janelas, ACancelledDownloadLeavesNoFile) {
   const test::Server portal(test::Municipality::Authority(),
                             [](const test::HttpRequest&) { return test::Reply{.body = "%PDF", .stall = 60s}; });
