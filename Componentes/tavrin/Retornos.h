@@ -50,6 +50,8 @@ struct TRetornoLote : TRetorno {
 struct TRetornoCancelamento : TRetorno {
   std::string DataCancelamento;
   std::string NumeroNfse;  // Of the note that a success confirms, when the answer names it.
+  // Beside a success: the municipality's warnings, if any, masked as `Motivo` is.
+  std::string Avisos;
 };
 
 }  // namespace nfse

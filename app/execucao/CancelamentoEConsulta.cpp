@@ -179,6 +179,7 @@ void ProcessarCancelamento(Execucao& execucao) {
         Atendido(execucao, retorno) && ConfirmaANota(execucao, retorno, *nota)) {
       execucao.vista.Exibir(Aba::kCampos, "Status: SUCESSO\nData do Cancelamento: " + retorno.DataCancelamento + "\n");
       GravarCancelamento(execucao, retorno);
+      if (!retorno.Avisos.empty()) execucao.Relatar({std::string(kAvisoDaPrefeitura) + retorno.Avisos});
       execucao.Concluir(kRetorno, fmt::format("NFSe Nº {} Cancelamento retornado,", numero));
     }
   }
@@ -197,6 +198,7 @@ void ProcessarConsulta(Execucao& execucao) {
     if (const auto nota = execucao.conversor.RetornoConsultaRps(resposta); Atendido(execucao, nota)) {
       execucao.vista.Exibir(Aba::kCampos, ListarNota(nota));
       GravadorDeNotas(execucao, "").Gravar({nota}, {true, true, true, true});
+      if (!nota.Motivo.empty()) execucao.Relatar({std::string(kAvisoDaPrefeitura) + nota.Motivo});
       execucao.Concluir(kRetorno, fmt::format("Consulta RPS Nº {} retornado,", numero));
     }
   }
