@@ -4,9 +4,12 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "tests/app/office.h"
 
@@ -33,14 +36,15 @@ bool Shell(const std::string& command) {
 }
 
 // A SoftHSM token that holds the office's client certificate under the label "Cartao", whose PIN is kPin. The host
-// reaches it through a spy that writes each PIN that it is offered to the file "logins", and adds to the token's flags
-// those written in the file "flags".
+// reaches it through a spy that writes each PIN that it is offered to the file "spy/logins", and adds to the token's
+// flags those written in the file "flags".
 void InstallToken(Office& office) {
   fs::create_directory(office.Path("tokens"));
+  fs::create_directory(office.Path("spy"));
   const std::string settings = fmt::format("directories.tokendir = {}\n", office.Path("tokens"));
   setenv("SOFTHSM2_CONF", office.Write("softhsm.conf", settings).c_str(), 1);
   setenv("COUNTING_PKCS11_MODULE", SOFTHSM_MODULE, 1);
-  setenv("COUNTING_PKCS11_LOG", office.Path("logins").c_str(), 1);
+  setenv("COUNTING_PKCS11_LOG", office.Path("spy/logins").c_str(), 1);
   setenv("COUNTING_PKCS11_FLAGS", office.Path("flags").c_str(), 1);
 
   const Identity& client = Municipality::Authority().Client();
@@ -59,7 +63,7 @@ void InstallToken(Office& office) {
 
 // The PINs offered to the token so far, by every process.
 std::vector<std::string> Logins(const Office& office) {
-  const std::string path = office.Path("logins");
+  const std::string path = office.Path("spy/logins");
   return platform::FileExists(path) ? platform::SplitLines(platform::ReadText(path)) : std::vector<std::string>{};
 }
 
@@ -91,6 +95,66 @@ TEST(StoredPin, ARefusedPinIsOfferedOnceWhateverTheCallsAndProcessesUntilItIsCha
   EXPECT_THAT(Logins(office), ElementsAre("9999", kPin));
   EXPECT_EQ(office.Number(10), "7001");
   EXPECT_EQ(platform::ReadBytes(office.Path(kRefusals)), marks);
+}
+
+// As installed under a system folder: the host's folder is read-only to the user that runs it, its sub-folders are not.
+// Root writes anywhere, so the host then runs without that right.
+void MakeHostFolderReadOnly(Office& office) {
+  for (const char* folder : {"Log", "XmlImpressao"}) fs::create_directories(office.Path(folder));
+  fs::permissions(office.Path(), fs::perms::owner_write, fs::perm_options::remove);
+  if (geteuid() == 0) office.SetLauncher({"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+}
+
+TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
+  struct Case {
+    const char* name;
+    std::function<void(Office&)> make;
+    bool kept;  // Whether the refusal is marked.
+  };
+  const Case cases[] = {
+      {"AReadOnlyHostFolder", MakeHostFolderReadOnly, false},
+      {"AFolderInPlaceOfTheFile", [](Office& office) { fs::create_directory(office.Path(kRefusals)); }, false},
+      {"AWritableFileInAReadOnlyFolder",
+       [](Office& office) {
+         office.Write(kRefusals, "");
+         MakeHostFolderReadOnly(office);
+       },
+       true},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    Office office;
+    InstallToken(office);
+    office.SetParameter("PAR_NFSE_PINCONDE", "9999");
+    each.make(office);
+    for (int send = 0; send < 3; ++send) EXPECT_FALSE(office.SendBatch());
+    EXPECT_EQ(Logins(office), each.kept ? std::vector<std::string>{"9999"} : std::vector<std::string>{});
+    EXPECT_THAT(office.Messages(), HasSubstr(office.Path(kRefusals)));
+    EXPECT_THAT(office.Messages(), HasSubstr(each.kept ? "já foi recusado" : "não foi oferecido ao cartão ou token"));
+    EXPECT_THAT(office.Messages(), Not(HasSubstr("não será oferecido de novo")));
+    EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+
+    office.SetParameter("PAR_NFSE_PINCONDE", kPin);
+    EXPECT_EQ(office.SendBatch(), each.kept) << office.Report();
+    const std::vector<std::string> both{"9999", kPin};
+    EXPECT_EQ(Logins(office), each.kept ? both : std::vector<std::string>{});
+    fs::permissions(office.Path(), fs::perms::owner_all, fs::perm_options::add);
+  }
+}
+
+// Hosts that a token refuses at the same moment each keep their mark.
+TEST(StoredPin, EveryRefusalIsMarkedWhenProcessesAreRefusedAtOnce) {
+  Office office;
+  InstallToken(office);
+  office.UseServer();
+  office.SetParameter("PAR_NFSE_PINCONDE", "9999");
+  std::vector<std::unique_ptr<Process>> hosts;
+  for (int host = 0; host < 6; ++host) hosts.push_back(office.Start({ConsultaNFSe("1")}));
+  for (const auto& host : hosts) host->Wait();
+
+  const std::vector<std::string> offered = Logins(office);
+  ASSERT_THAT(offered, Not(IsEmpty()));
+  EXPECT_EQ(platform::SplitLines(platform::ReadBytes(office.Path(kRefusals))).size(), offered.size());
 }
 
 // The token counts the tries; a host that sends unattended must leave the last one to the token's holder.
@@ -175,6 +239,7 @@ const Mistake kMistakes[] = {
        InstallToken(office);
        fs::remove_all(office.Path("tokens"));
        fs::create_directory(office.Path("tokens"));
+       fs::create_directory(office.Path("spy"));
      },
      "O certificado \"Cartao\", de NomeCertificado em nfseConfig.ini, não foi encontrado na pasta "
      "\"{host}Certificados/\" e nos cartões ou tokens do módulo"},

@@ -87,7 +87,8 @@ std::vector<bool> Application::RunAll(const std::vector<Call>& calls) {
 
 std::unique_ptr<Process> Application::Start(const std::vector<Call>& calls) {
   connection_.reset();
-  std::vector<std::string> command{Path("host")};
+  std::vector<std::string> command = launcher_;
+  command.push_back(Path("host"));
   for (const Call& call : calls) command.insert(command.end(), call.begin(), call.end());
   host_process_ = 0;
   auto process = std::make_unique<Process>(std::move(command));
