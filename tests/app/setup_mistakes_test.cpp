@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/text/charset.h"
 #include "tests/app/office.h"
 
 namespace test {
@@ -177,25 +178,53 @@ TEST(StoredPin, NoPinIsOfferedToATokenWhoseNextWrongTryLocksIt) {
   }
 }
 
-// The host never calls setlocale(), so it runs in the C locale.
-TEST(DatabasePath, APathWithAnAccentOpensEmbeddedAndThroughAServer) {
-  for (const bool server : {true, false}) {
-    SCOPED_TRACE(server ? "server" : "embedded");
+// The host never calls setlocale(), so it runs in the C locale. A server opens the file in its own locale's charset.
+TEST(DatabasePath, APathWithAnAccentOpensEmbeddedAndThroughAServerInAUtf8Locale) {
+  const std::pair<const char*, const char*> cases[] = {{"", nullptr}, {"C.UTF-8", nullptr}, {"C", "locale UTF-8"}};
+  for (const auto& [locale, refusal] : cases) {
+    SCOPED_TRACE(*locale ? locale : "embedded");
     Office office;
     const std::string accented = office.Path("Emissão NFSe/host.fdb");
+    std::string name = accented;
+    if (*locale) {
+      const std::string& login = office.UseServer(locale).Login().database;
+      name = login.substr(0, login.find(':') + 1) + accented;
+    }
     fs::create_directory(office.Path("Emissão NFSe"));
     fs::rename(office.DatabasePath(), accented);
     fs::create_symlink(accented, office.DatabasePath());
-    std::string name = accented;
-    if (server) {
-      const std::string& login = office.UseServer().Login().database;
-      name = login.substr(0, login.find(':') + 1) + accented;
-    }
     office.SetConnection("DATABASENAME", name);
 
+    if (refusal) {
+      EXPECT_FALSE(office.SendBatch());
+      EXPECT_THAT(office.Messages(), HasSubstr(refusal));
+      continue;
+    }
     ASSERT_TRUE(office.SendBatch()) << office.Report();
     EXPECT_EQ(office.Number(11), "7002");
   }
+}
+
+// A host whose login names a Latin-1 locale has its files' names, and its connection.ini, in Latin-1.
+TEST(DatabasePath, ALatin1PathOpensUnderALatin1Locale) {
+  const TempFolder locales;
+  Process compile({"localedef", "-i", "pt_BR", "-f", "ISO-8859-1", locales.Path("pt_BR.ISO-8859-1")});
+  if (compile.Wait() != 0) GTEST_SKIP() << "No pt_BR.ISO-8859-1 locale to be made: " << compile.Errors();
+  Office office;
+  const std::string accented = office.Path(platform::ToWindows1252("Emissão NFSe/host.fdb"));
+  fs::create_directory(office.Path(platform::ToWindows1252("Emissão NFSe")));
+  fs::rename(office.DatabasePath(), accented);
+  office.SetConnection("DATABASENAME", office.Path("Emissão NFSe/host.fdb"));
+  office.Write("connection.ini", platform::ToWindows1252(platform::ReadBytes(office.Path("connection.ini"))));
+
+  setenv("LOCPATH", locales.Path().c_str(), 1);
+  setenv("LC_ALL", "pt_BR.ISO-8859-1", 1);
+  const bool sent = office.SendBatch();
+  unsetenv("LC_ALL");
+  unsetenv("LOCPATH");
+  fs::rename(accented, office.DatabasePath());
+  ASSERT_TRUE(sent) << office.Report();
+  EXPECT_EQ(office.Number(11), "7002");
 }
 
 struct Mistake {

@@ -62,9 +62,9 @@ void Application::SetConnection(const std::string& name, const std::string& valu
   ini.Save();
 }
 
-DatabaseServer& Application::UseServer() {
+DatabaseServer& Application::UseServer(const std::string& locale) {
   connection_.reset();
-  const platform::db::Login& login = server_.emplace(DatabasePath()).Login();
+  const platform::db::Login& login = server_.emplace(DatabasePath(), locale).Login();
   SetConnection("DATABASENAME", login.database);
   SetConnection("PASSWORD", login.password);
   return *server_;

@@ -58,8 +58,8 @@ class Application : public Host {
   void AddBatch(int batch, std::string_view tx2, const std::vector<RpsRow>& rows);
   void SetParameter(const std::string& name, const std::string& value);
   void SetConnection(const std::string& name, const std::string& value) const;
-  // From now on a Firebird server holds the database, in place of the embedded engine.
-  DatabaseServer& UseServer();
+  // From now on a Firebird server, in that locale, holds the database, in place of the embedded engine.
+  DatabaseServer& UseServer(const std::string& locale = "C.UTF-8");
 
   // Make the calls in one new process, without a display, and return their results. A process that crashes, or in
   // which a sanitizer finds something, fails the test.
