@@ -149,8 +149,8 @@ TEST(StoredPin, EveryRefusalIsMarkedWhenProcessesAreRefusedAtOnce) {
   InstallToken(office);
   office.UseServer();
   office.SetParameter("PAR_NFSE_PINCONDE", "9999");
-  std::vector<std::unique_ptr<Process>> hosts;
-  for (int host = 0; host < 6; ++host) hosts.push_back(office.Start({ConsultaNFSe("1")}));
+  std::vector<std::unique_ptr<Process>> hosts(6);
+  for (auto& host : hosts) host = office.Start({ConsultaNFSe("1")});
   for (const auto& host : hosts) host->Wait();
 
   const std::vector<std::string> offered = Logins(office);
