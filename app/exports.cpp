@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "Base/zunNFSeException.h"
+#include "app/execucao/Execucao.h"
 #include "app/execucao/dtmImpressaoNFSe.h"
 #include "app/janelas/ProcessarLoteRPS.h"
 #include "app/nfse.h"
@@ -21,7 +22,8 @@ NfseBool Atender(NfseJanela janela_host, bool apos_falha, const auto& corpo) noe
     try {
       resultado = corpo();
     } catch (const std::exception& falha) {
-      DialogosQt({.janela_host = janela_host}).Recusar(kTituloDeErro, falha);
+      DialogosQt dialogos({.janela_host = janela_host});
+      RecusarChamada(dialogos, kTituloDeErro, falha);
     }
   } catch (...) {
     EzunNFSeUnknownException::Registrar("A chamada terminou com uma falha que não pôde ser exibida.");

@@ -165,7 +165,7 @@ std::string TzunBrunex::Assinar(std::string_view xml, const std::string& id) {
 }
 
 net::Connection TzunBrunex::ConexaoPara(std::string_view url, int time_out) {
-  const bool oferecer = NomeiaCertificado(Certificado) && platform::EqualsIgnoreCase(url.substr(0, 6), "https:");
+  const bool oferecer = NomeiaCertificado(Certificado) && net::UsesTls(url);
   return {.proxy = {Conexao.Proxy, Conexao.Usuario, Conexao.Senha},
           .client_certificate = oferecer ? PrepararCertificado() : nullptr,
           .verify_server = !Conexao.IgnoreInvalidCertificates,

@@ -2,7 +2,8 @@
 //
 // The certificate store is the folder "Certificados" beside the host, and the tokens of the PKCS #11 module named by
 // "ModuloPkcs11" in the section "NFSE" of nfseConfig.ini. The PINs that tokens refused are remembered beside the host,
-// in nfsePinsRecusados.dat. Failures throw a std::runtime_error with a Portuguese message.
+// in nfsePinsRecusados.dat, and no PIN is offered to a token while that file cannot be added to. Failures throw a
+// std::runtime_error with a Portuguese message.
 #pragma once
 
 #include <functional>

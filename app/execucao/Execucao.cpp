@@ -30,14 +30,14 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   };
 }
 
-void Dialogos::Recusar(const std::string& titulo, const std::string& texto) {
+void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::string& texto) {
   EzunNFSeException::Registrar(texto);
-  MostrarErro(titulo, texto);
+  dialogos.MostrarErro(titulo, texto);
 }
 
-void Dialogos::Recusar(const std::string& titulo, const std::exception& falha) {
-  if (dynamic_cast<const EzunNFSeException*>(&falha)) return MostrarErro(titulo, falha.what());
-  Recusar(titulo, falha.what());
+void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::exception& falha) {
+  if (dynamic_cast<const EzunNFSeException*>(&falha)) return dialogos.MostrarErro(titulo, falha.what());
+  RecusarChamada(dialogos, titulo, falha.what());
 }
 
 void Execucao::CarregarConfiguracao() {

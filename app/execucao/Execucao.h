@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,12 @@ class Execucao {
   std::vector<std::string> campos_secretos_;
   SegredosConhecidos segredos_;
 };
+
+// What stops a call before its run, however it is found, passes here: it is written to nfse_exception.log, since a
+// host without a display shows it to nobody, and then shown. An exception of the component's logging branch has
+// written its line already.
+void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::string& texto);
+void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::exception& falha);
 
 bool ProcessarEnvioLote(Execucao& execucao);
 void ProcessarCancelamento(Execucao& execucao);

@@ -1,7 +1,6 @@
 // All that a run knows of the screen.
 #pragma once
 
-#include <exception>
 #include <string>
 
 namespace nfse {
@@ -13,11 +12,6 @@ class Dialogos {
 
   // Returns when the user has seen the message.
   virtual void MostrarErro(const std::string& titulo, const std::string& texto) = 0;
-  // What stops a call before its run, however it is found, passes here: it is written to nfse_exception.log, since a
-  // host without a display shows it to nobody, and then shown. An exception of the component's logging branch has
-  // written its line already.
-  void Recusar(const std::string& titulo, const std::string& texto);
-  void Recusar(const std::string& titulo, const std::exception& falha);
   // Replaces the file by what the link gives. Throws, leaving the file as it was, when that fails or is cancelled.
   virtual void BaixarNFSe(const std::string& link, const std::string& arquivo) = 0;
 };

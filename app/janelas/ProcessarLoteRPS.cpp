@@ -115,7 +115,8 @@ bool TfrmProcessarLoteRPS::Processar() {
     });
     exec();
   } else if (interativo) {
-    dialogos_.Recusar(kTituloDeErro, "O envio interativo precisa de uma tela, e não há nenhuma. Nada foi enviado.");
+    RecusarChamada(dialogos_, kTituloDeErro,
+                   "O envio interativo precisa de uma tela, e não há nenhuma. Nada foi enviado.");
   } else if (Abrir()) {
     Executar();
   }
@@ -133,7 +134,7 @@ bool TfrmProcessarLoteRPS::Abrir() {
     ExibirTitulo();
     pronta = ha_certificados;
   } catch (const std::exception& falha) {
-    dialogos_.Recusar(kTituloDeErro, falha);
+    RecusarChamada(dialogos_, kTituloDeErro, falha);
   }
   btn_executar_->setEnabled(pronta);
   btn_executar_->setFocus();
@@ -150,11 +151,11 @@ bool TfrmProcessarLoteRPS::CarregarCertificados() {
   }
   if (nomes.empty()) {
     cb_lista_certificados_->setEnabled(false);
-    dialogos_.Recusar(kErroCertificado,
-                      fmt::format("Erro ao listar as opções de certificados.\n"
-                                  "Verifique se realmente há um certificado instalado em sua máquina: nenhum foi "
-                                  "encontrado {}.{}",
-                                  OndeSeBuscamCertificados(), motivo));
+    RecusarChamada(dialogos_, kErroCertificado,
+                   fmt::format("Erro ao listar as opções de certificados.\n"
+                               "Verifique se realmente há um certificado instalado em sua máquina: nenhum foi "
+                               "encontrado {}.{}",
+                               OndeSeBuscamCertificados(), motivo));
     return false;
   }
   for (const std::string& nome : nomes) cb_lista_certificados_->addItem(ToQString(nome));
@@ -196,9 +197,10 @@ void TfrmProcessarLoteRPS::Executar() {
                           platform::ResolvePath("nfseConfig.ini"))
             : fmt::format("O certificado \"{}\", de NomeCertificado em nfseConfig.ini, não foi encontrado {}.",
                           lembrado, OndeSeBuscamCertificados());
-    dialogos_.Recusar(kErroCertificado, fmt::format("Você não selecionou um certificado digital.\n{}\n"
-                                                    "Escolha um certificado digital e clique no botão \"Enviar\".",
-                                                    motivo));
+    RecusarChamada(dialogos_, kErroCertificado,
+                   fmt::format("Você não selecionou um certificado digital.\n{}\n"
+                               "Escolha um certificado digital e clique no botão \"Enviar\".",
+                               motivo));
     return;
   }
 
@@ -249,7 +251,7 @@ void TfrmProcessarLoteRPS::Proteger(const std::function<void()>& acao) {
   try {
     acao();
   } catch (const std::exception& falha) {
-    dialogos_.Recusar(kTituloDeErro, falha);
+    RecusarChamada(dialogos_, kTituloDeErro, falha);
   }
 }
 

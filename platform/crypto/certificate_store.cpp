@@ -75,7 +75,8 @@ std::string PinDigest(std::string_view salt, std::string_view token, std::string
   return ToHex({reinterpret_cast<const char*>(digest), sizeof digest});
 }
 
-// A line that is not of this form is passed over, and dropped when the file is written again.
+// A line that is not of this form is passed over. The file is only ever added to, one line in one write, so that
+// processes that mark at once lose no mark, and a file that an administrator made writable works in a read-only folder.
 std::vector<Refusal> ReadRefusals(const std::string& path) {
   std::vector<Refusal> refusals;
   if (path.empty() || !FileExists(path)) return refusals;
@@ -84,12 +85,6 @@ std::vector<Refusal> ReadRefusals(const std::string& path) {
     if (fields.size() == 3) refusals.push_back({fields[0], fields[1], fields[2]});
   }
   return refusals;
-}
-
-void WriteRefusals(const std::string& path, const std::vector<Refusal>& refusals) {
-  std::string text;
-  for (const Refusal& refusal : refusals) text += fmt::format("{} {} {}\n", refusal.salt, refusal.token, refusal.pin);
-  ReplaceFile(path, text, Access::kOwnerOnly);
 }
 
 }  // namespace
@@ -101,18 +96,19 @@ bool CertificateStore::WasRefused(const std::string& token, const std::string& p
   });
 }
 
-// Should the file be out of reach, this object still remembers.
-void CertificateStore::MarkRefused(const std::string& token, const std::string& pin) {
+// This object remembers in any case; false when the file could not take the mark.
+bool CertificateStore::MarkRefused(const std::string& token, const std::string& pin) {
   refused_.emplace(token, pin);
-  if (refusal_file_.empty()) return;
+  if (refusal_file_.empty()) return true;
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) return false;
+  const std::string salt = ToHex({reinterpret_cast<const char*>(bytes), sizeof bytes});
   try {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return;
-    const std::string salt = ToHex({reinterpret_cast<const char*>(bytes), sizeof bytes});
-    std::vector<Refusal> refusals = ReadRefusals(refusal_file_);
-    refusals.push_back({salt, TokenDigest(salt, token), PinDigest(salt, token, pin)});
-    WriteRefusals(refusal_file_, refusals);
+    AppendToFile(refusal_file_, fmt::format("{} {} {}\n", salt, TokenDigest(salt, token), PinDigest(salt, token, pin)),
+                 Access::kOwnerOnly);
+    return true;
   } catch (const FileError&) {
+    return false;
   }
 }
 
@@ -155,8 +151,21 @@ CertificatePtr CertificateStore::Open(std::string_view name, const Secrets& secr
   }
   const std::string& pin = secrets.pin.empty() ? secrets.password : secrets.pin;
   if (pin.empty()) throw Error(fmt::format("O PIN do certificado \"{}\" não foi informado.", name));
-  if (WasRefused(found->token, pin)) {
-    const std::string file = refusal_file_.empty() ? "" : ResolvePath(refusal_file_);
+  // A refusal that could not be marked would let the next call offer the same PIN again: no PIN is offered then.
+  const std::string file = refusal_file_.empty() ? "" : ResolvePath(refusal_file_);
+  bool refused = false;
+  try {
+    if (!file.empty()) AppendToFile(file, "", Access::kOwnerOnly);
+    refused = WasRefused(found->token, pin);
+  } catch (const FileError& error) {
+    throw Error(fmt::format(
+        "O PIN do certificado \"{}\" não foi oferecido ao cartão ou token, porque o arquivo \"{}\", onde fica a marca "
+        "de um PIN recusado, não pode ser lido e gravado ({}). Sem essa marca um PIN errado seria oferecido de novo a "
+        "cada envio, até bloquear o cartão ou token. Dê ao usuário que executa o programa permissão de gravar nesse "
+        "arquivo, ou crie-o com essa permissão, e envie outra vez.",
+        name, file, error.what()));
+  }
+  if (refused) {
     throw Error(fmt::format(
         "O PIN do certificado \"{}\" já foi recusado por este cartão ou token e não será tentado de novo, para não "
         "bloqueá-lo. Grave o PIN certo no parâmetro PAR_NFSE_PINCONDE{}.",
@@ -165,8 +174,12 @@ CertificatePtr CertificateStore::Open(std::string_view name, const Secrets& secr
   try {
     return std::make_shared<Certificate>(found->label, found->Login(pin));
   } catch (const PinRefused&) {
-    MarkRefused(found->token, pin);
-    throw;
+    if (MarkRefused(found->token, pin)) throw;
+    throw PinRefused(fmt::format(
+        "O PIN do certificado \"{}\" foi recusado pelo cartão ou token, e a marca que impede oferecê-lo de novo não "
+        "pôde ser gravada em \"{}\": só este processo deixará de oferecê-lo. Grave o PIN certo no parâmetro "
+        "PAR_NFSE_PINCONDE antes de enviar outra vez. Poucas tentativas erradas bloqueiam o cartão ou token.",
+        name, file));
   }
 }
 

@@ -30,8 +30,8 @@ class CertificateStore {
   // The PKCS #11 module's file; empty for none.
   void SetModule(std::string module) { module_ = std::move(module); }
   // The file that keeps the PINs that tokens have refused, so that no later call, in this process or another, offers
-  // one again to the same token. It holds a salted digest of each PIN with its token, never the PIN. Empty: they are
-  // kept by this object alone.
+  // one again to the same token. It holds a salted digest of each PIN with its token, never the PIN. While it cannot
+  // be read and added to, no PIN is offered to a token. Empty: they are kept by this object alone.
   void SetRefusalFile(std::string path) { refusal_file_ = std::move(path); }
 
   // The files, then the tokens' certificates. Needs no secret.
@@ -47,7 +47,7 @@ class CertificateStore {
  private:
   std::string FileOf(std::string_view name) const;
   bool WasRefused(const std::string& token, const std::string& pin) const;
-  void MarkRefused(const std::string& token, const std::string& pin);
+  bool MarkRefused(const std::string& token, const std::string& pin);
 
   std::string folder_;
   std::string module_;

@@ -1,6 +1,8 @@
 #include "platform/db/connection.h"
 
+#include <fmt/core.h>
 #include <ibase.h>
+#include <langinfo.h>
 
 #include <algorithm>
 #include <array>
@@ -321,23 +323,32 @@ class Statement {
 };
 
 // The client reads a file name in the charset of the calling thread's locale, the engine converts it to that charset to
-// open the file, and the first conversion fixes the charset for the whole process. A host that never called
-// setlocale() is in the C locale, where no accented name converts. So the thread is in a UTF-8 locale while it
-// attaches; the process's locale, which is the host's, stays as it was.
-class Utf8Thread {
+// open the file, and the first conversion fixes the charset for the whole process. So the thread attaches in the locale
+// that the environment names, in which the names of its files are written; where that is none, or holds no accented
+// character (a host that never set a locale, a login that names none), in a UTF-8 one. The process's locale, which is
+// the host's, stays as it was.
+class FileNameLocale {
  public:
-  Utf8Thread() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)), previous_(utf8_ ? uselocale(utf8_) : nullptr) {}
-  ~Utf8Thread() {
-    if (!utf8_) return;
-    uselocale(previous_);
-    freelocale(utf8_);
+  FileNameLocale() {
+    locale_ = newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (locale_ && std::string_view(nl_langinfo_l(CODESET, locale_)) == "ANSI_X3.4-1968") {
+      freelocale(locale_);
+      locale_ = nullptr;
+    }
+    if (!locale_) locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (locale_) previous_ = uselocale(locale_);
   }
-  Utf8Thread(const Utf8Thread&) = delete;
-  Utf8Thread& operator=(const Utf8Thread&) = delete;
+  ~FileNameLocale() {
+    if (!locale_) return;
+    uselocale(previous_);
+    freelocale(locale_);
+  }
+  FileNameLocale(const FileNameLocale&) = delete;
+  FileNameLocale& operator=(const FileNameLocale&) = delete;
 
  private:
-  locale_t utf8_;
-  locale_t previous_;
+  locale_t locale_ = nullptr;
+  locale_t previous_ = nullptr;
 };
 
 }  // namespace
@@ -374,9 +385,19 @@ Connection::Connection(const Login& login) : handles_(std::make_unique<Handles>(
   options.append({isc_dpb_utf8_filename, 0});
 
   const std::string name = FileExists(login.database) ? ResolvePath(login.database) : login.database;
-  const Utf8Thread utf8;
-  Call(isc_attach_database, short{0}, name.c_str(), &handles_->database.value, static_cast<short>(options.size()),
-       options.data());
+  const FileNameLocale file_names;
+  try {
+    Call(isc_attach_database, short{0}, name.c_str(), &handles_->database.value, static_cast<short>(options.size()),
+         options.data());
+  } catch (const Error& error) {
+    const bool accented = std::ranges::any_of(name, [](unsigned char c) { return c >= 0x80; });
+    if (!accented || !Contains(error.what(), "transliterate")) throw;
+    throw Error(fmt::format(
+        "{}. O nome do banco de dados tem acentos, e o processo que abre o arquivo não o converte: um servidor "
+        "Firebird precisa de um locale UTF-8 (LANG=C.UTF-8, por exemplo, no ambiente do serviço) para abrir um "
+        "caminho assim.",
+        error.what()));
+  }
 }
 
 Connection::~Connection() = default;

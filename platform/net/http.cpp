@@ -94,6 +94,8 @@ std::string WithScheme(std::string_view address, std::string_view scheme) {
   return has_scheme ? trimmed : fmt::format("{}://{}", scheme, trimmed);
 }
 
+bool UsesTls(std::string_view url) { return EqualsIgnoreCase(Trim(url).substr(0, 6), "https:"); }
+
 Response Send(const Request& request, const Connection& connection) {
   if (request.method.empty() || !std::ranges::all_of(request.method, [](char c) { return c >= 'A' && c <= 'Z'; })) {
     throw Error("O método HTTP é inválido.");

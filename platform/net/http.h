@@ -44,6 +44,8 @@ struct Response {
 
 // The address trimmed, with `scheme` before it when it has none.
 std::string WithScheme(std::string_view address, std::string_view scheme);
+// Whether a whole address, scheme included, goes over TLS.
+bool UsesTls(std::string_view url);
 
 // Sends the request exactly once, since it may have an effect: it is never retried or redirected. Any status is an
 // answer.

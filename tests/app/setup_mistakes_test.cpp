@@ -4,10 +4,14 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "platform/text/charset.h"
 #include "tests/app/office.h"
 
 namespace test {
@@ -33,14 +37,15 @@ bool Shell(const std::string& command) {
 }
 
 // A SoftHSM token that holds the office's client certificate under the label "Cartao", whose PIN is kPin. The host
-// reaches it through a spy that writes each PIN that it is offered to the file "logins", and adds to the token's flags
-// those written in the file "flags".
+// reaches it through a spy that writes each PIN that it is offered to the file "spy/logins", and adds to the token's
+// flags those written in the file "flags".
 void InstallToken(Office& office) {
   fs::create_directory(office.Path("tokens"));
+  fs::create_directory(office.Path("spy"));
   const std::string settings = fmt::format("directories.tokendir = {}\n", office.Path("tokens"));
   setenv("SOFTHSM2_CONF", office.Write("softhsm.conf", settings).c_str(), 1);
   setenv("COUNTING_PKCS11_MODULE", SOFTHSM_MODULE, 1);
-  setenv("COUNTING_PKCS11_LOG", office.Path("logins").c_str(), 1);
+  setenv("COUNTING_PKCS11_LOG", office.Path("spy/logins").c_str(), 1);
   setenv("COUNTING_PKCS11_FLAGS", office.Path("flags").c_str(), 1);
 
   const Identity& client = Municipality::Authority().Client();
@@ -59,7 +64,7 @@ void InstallToken(Office& office) {
 
 // The PINs offered to the token so far, by every process.
 std::vector<std::string> Logins(const Office& office) {
-  const std::string path = office.Path("logins");
+  const std::string path = office.Path("spy/logins");
   return platform::FileExists(path) ? platform::SplitLines(platform::ReadText(path)) : std::vector<std::string>{};
 }
 
@@ -95,6 +100,66 @@ TEST(StoredPin, ARefusedPinIsOfferedOnceWhateverTheCallsAndProcessesUntilItIsCha
   EXPECT_EQ(platform::ReadBytes(office.Path(kRefusals)), marks);
 }
 
+// As installed under a system folder: the host's folder is read-only to the user that runs it, its sub-folders are not.
+// Root writes anywhere, so the host then runs without that right.
+void MakeHostFolderReadOnly(Office& office) {
+  for (const char* folder : {"Log", "XmlImpressao"}) fs::create_directories(office.Path(folder));
+  fs::permissions(office.Path(), fs::perms::owner_write, fs::perm_options::remove);
+  if (geteuid() == 0) office.SetLauncher({"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+}
+
+TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
+  struct Case {
+    const char* name;
+    std::function<void(Office&)> make;
+    bool kept;  // Whether the refusal is marked.
+  };
+  const Case cases[] = {
+      {"AReadOnlyHostFolder", MakeHostFolderReadOnly, false},
+      {"AFolderInPlaceOfTheFile", [](Office& office) { fs::create_directory(office.Path(kRefusals)); }, false},
+      {"AWritableFileInAReadOnlyFolder",
+       [](Office& office) {
+         office.Write(kRefusals, "");
+         MakeHostFolderReadOnly(office);
+       },
+       true},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    Office office;
+    InstallToken(office);
+    office.SetParameter("PAR_NFSE_PINCONDE", "9999");
+    each.make(office);
+    for (int send = 0; send < 3; ++send) EXPECT_FALSE(office.SendBatch());
+    EXPECT_EQ(Logins(office), each.kept ? std::vector<std::string>{"9999"} : std::vector<std::string>{});
+    EXPECT_THAT(office.Messages(), HasSubstr(office.Path(kRefusals)));
+    EXPECT_THAT(office.Messages(), HasSubstr(each.kept ? "já foi recusado" : "não foi oferecido ao cartão ou token"));
+    EXPECT_THAT(office.Messages(), Not(HasSubstr("não será oferecido de novo")));
+    EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+
+    office.SetParameter("PAR_NFSE_PINCONDE", kPin);
+    EXPECT_EQ(office.SendBatch(), each.kept) << office.Report();
+    const std::vector<std::string> both{"9999", kPin};
+    EXPECT_EQ(Logins(office), each.kept ? both : std::vector<std::string>{});
+    fs::permissions(office.Path(), fs::perms::owner_all, fs::perm_options::add);
+  }
+}
+
+// Hosts that a token refuses at the same moment each keep their mark.
+TEST(StoredPin, EveryRefusalIsMarkedWhenProcessesAreRefusedAtOnce) {
+  Office office;
+  InstallToken(office);
+  office.UseServer();
+  office.SetParameter("PAR_NFSE_PINCONDE", "9999");
+  std::vector<std::unique_ptr<Process>> hosts(6);
+  for (auto& host : hosts) host = office.Start({ConsultaNFSe("1")});
+  for (const auto& host : hosts) host->Wait();
+
+  const std::vector<std::string> offered = Logins(office);
+  ASSERT_THAT(offered, Not(IsEmpty()));
+  EXPECT_EQ(platform::SplitLines(platform::ReadBytes(office.Path(kRefusals))).size(), offered.size());
+}
+
 // The token counts the tries; a host that sends unattended must leave the last one to the token's holder.
 TEST(StoredPin, NoPinIsOfferedToATokenWhoseNextWrongTryLocksIt) {
   const std::pair<const char*, const char*> cases[] = {
@@ -115,25 +180,53 @@ TEST(StoredPin, NoPinIsOfferedToATokenWhoseNextWrongTryLocksIt) {
   }
 }
 
-// The host never calls setlocale(), so it runs in the C locale.
-TEST(DatabasePath, APathWithAnAccentOpensEmbeddedAndThroughAServer) {
-  for (const bool server : {true, false}) {
-    SCOPED_TRACE(server ? "server" : "embedded");
+// The host never calls setlocale(), so it runs in the C locale. A server opens the file in its own locale's charset.
+TEST(DatabasePath, APathWithAnAccentOpensEmbeddedAndThroughAServerInAUtf8Locale) {
+  const std::pair<const char*, const char*> cases[] = {{"", nullptr}, {"C.UTF-8", nullptr}, {"C", "locale UTF-8"}};
+  for (const auto& [locale, refusal] : cases) {
+    SCOPED_TRACE(*locale ? locale : "embedded");
     Office office;
     const std::string accented = office.Path("Emissão NFSe/host.fdb");
+    std::string name = accented;
+    if (*locale) {
+      const std::string& login = office.UseServer(locale).Login().database;
+      name = login.substr(0, login.find(':') + 1) + accented;
+    }
     fs::create_directory(office.Path("Emissão NFSe"));
     fs::rename(office.DatabasePath(), accented);
     fs::create_symlink(accented, office.DatabasePath());
-    std::string name = accented;
-    if (server) {
-      const std::string& login = office.UseServer().Login().database;
-      name = login.substr(0, login.find(':') + 1) + accented;
-    }
     office.SetConnection("DATABASENAME", name);
 
+    if (refusal) {
+      EXPECT_FALSE(office.SendBatch());
+      EXPECT_THAT(office.Messages(), HasSubstr(refusal));
+      continue;
+    }
     ASSERT_TRUE(office.SendBatch()) << office.Report();
     EXPECT_EQ(office.Number(11), "7002");
   }
+}
+
+// A host whose login names a Latin-1 locale has its files' names, and its connection.ini, in Latin-1.
+TEST(DatabasePath, ALatin1PathOpensUnderALatin1Locale) {
+  const TempFolder locales;
+  Process compile({"localedef", "-i", "pt_BR", "-f", "ISO-8859-1", locales.Path("pt_BR.ISO-8859-1")});
+  if (compile.Wait() != 0) GTEST_SKIP() << "No pt_BR.ISO-8859-1 locale to be made: " << compile.Errors();
+  Office office;
+  const std::string accented = office.Path(platform::ToWindows1252("Emissão NFSe/host.fdb"));
+  fs::create_directory(office.Path(platform::ToWindows1252("Emissão NFSe")));
+  fs::rename(office.DatabasePath(), accented);
+  office.SetConnection("DATABASENAME", office.Path("Emissão NFSe/host.fdb"));
+  office.Write("connection.ini", platform::ToWindows1252(platform::ReadBytes(office.Path("connection.ini"))));
+
+  setenv("LOCPATH", locales.Path().c_str(), 1);
+  setenv("LC_ALL", "pt_BR.ISO-8859-1", 1);
+  const bool sent = office.SendBatch();
+  unsetenv("LC_ALL");
+  unsetenv("LOCPATH");
+  fs::rename(accented, office.DatabasePath());
+  ASSERT_TRUE(sent) << office.Report();
+  EXPECT_EQ(office.Number(11), "7002");
 }
 
 struct Mistake {
@@ -177,6 +270,7 @@ const Mistake kMistakes[] = {
        InstallToken(office);
        fs::remove_all(office.Path("tokens"));
        fs::create_directory(office.Path("tokens"));
+       fs::create_directory(office.Path("spy"));
      },
      "O certificado \"Cartao\", de NomeCertificado em nfseConfig.ini, não foi encontrado na pasta "
      "\"{host}Certificados/\" e nos cartões ou tokens do módulo"},

@@ -62,9 +62,9 @@ void Application::SetConnection(const std::string& name, const std::string& valu
   ini.Save();
 }
 
-DatabaseServer& Application::UseServer() {
+DatabaseServer& Application::UseServer(const std::string& locale) {
   connection_.reset();
-  const platform::db::Login& login = server_.emplace(DatabasePath()).Login();
+  const platform::db::Login& login = server_.emplace(DatabasePath(), locale).Login();
   SetConnection("DATABASENAME", login.database);
   SetConnection("PASSWORD", login.password);
   return *server_;
@@ -87,7 +87,8 @@ std::vector<bool> Application::RunAll(const std::vector<Call>& calls) {
 
 std::unique_ptr<Process> Application::Start(const std::vector<Call>& calls) {
   connection_.reset();
-  std::vector<std::string> command{Path("host")};
+  std::vector<std::string> command = launcher_;
+  command.push_back(Path("host"));
   for (const Call& call : calls) command.insert(command.end(), call.begin(), call.end());
   host_process_ = 0;
   auto process = std::make_unique<Process>(std::move(command));

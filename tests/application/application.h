@@ -58,8 +58,8 @@ class Application : public Host {
   void AddBatch(int batch, std::string_view tx2, const std::vector<RpsRow>& rows);
   void SetParameter(const std::string& name, const std::string& value);
   void SetConnection(const std::string& name, const std::string& value) const;
-  // From now on a Firebird server holds the database, in place of the embedded engine.
-  DatabaseServer& UseServer();
+  // From now on a Firebird server, in that locale, holds the database, in place of the embedded engine.
+  DatabaseServer& UseServer(const std::string& locale = "C.UTF-8");
 
   // Make the calls in one new process, without a display, and return their results. A process that crashes, or in
   // which a sanitizer finds something, fails the test.
@@ -67,6 +67,8 @@ class Application : public Host {
   std::vector<bool> RunAll(const std::vector<Call>& calls);
   // The same without waiting. The embedded engine serves one process: leave the database alone until it has ended.
   std::unique_ptr<Process> Start(const std::vector<Call>& calls);
+  // Words put before the host's command line from now on, such as a program that runs it with fewer rights.
+  void SetLauncher(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
   // The process started last, for a handler of the municipality to act on.
   pid_t HostProcess() const;
   // What the last Run() or RunAll() wrote to standard error: the message boxes and the window's failures.
@@ -92,6 +94,7 @@ class Application : public Host {
  private:
   std::optional<DatabaseServer> server_;
   std::optional<platform::db::Connection> connection_;
+  std::vector<std::string> launcher_;
   std::atomic<pid_t> host_process_ = 0;
   std::string messages_;
 };

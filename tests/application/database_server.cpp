@@ -44,7 +44,8 @@ class DatabaseServer::ReservedPort {
   sockaddr_in address_{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
 };
 
-DatabaseServer::DatabaseServer(const std::string& path) : port_(std::make_unique<ReservedPort>()) {
+DatabaseServer::DatabaseServer(const std::string& path, const std::string& locale)
+    : port_(std::make_unique<ReservedPort>()) {
   login_ = {fmt::format("{}/{}:{}", kAddress, port_->Number(), path), "SYSDBA", "senha-do-teste"};
 
   // FIREBIRD_BOOT_BUILD makes the server seek everything under its root, and it loads no plug-in through a link.
@@ -55,10 +56,12 @@ DatabaseServer::DatabaseServer(const std::string& path) : port_(std::make_unique
   root_.Write("firebird.conf",
               fmt::format("ServerMode=Super\nRemoteBindAddress={}\nRemoteServicePort={}\nSecurityDatabase={}\n",
                           kAddress, port_->Number(), security));
+  // The server opens a file by its name in the charset of its locale: without a UTF-8 one, whatever the caller's
+  // login names, no accented name opens.
   const auto in_root = [&](std::vector<std::string> command) {
     command.insert(command.begin(),
-                   {"setpriv", "--pdeathsig=KILL", "env", "FIREBIRD_BOOT_BUILD=1", "FIREBIRD=" + root_.Path(),
-                    "FIREBIRD_LOCK=" + root_.Path(), "FIREBIRD_TMP=" + root_.Path()});
+                   {"setpriv", "--pdeathsig=KILL", "env", "LC_ALL=" + locale, "FIREBIRD_BOOT_BUILD=1",
+                    "FIREBIRD=" + root_.Path(), "FIREBIRD_LOCK=" + root_.Path(), "FIREBIRD_TMP=" + root_.Path()});
     return command;
   };
 
@@ -72,8 +75,12 @@ DatabaseServer::DatabaseServer(const std::string& path) : port_(std::make_unique
     try {
       const platform::db::Connection trial(login_);
       return;
-    } catch (const platform::db::Error&) {
-      if (std::chrono::steady_clock::now() > deadline) throw;
+    } catch (const platform::db::Error& error) {
+      if (std::chrono::steady_clock::now() <= deadline) continue;
+      // Asked politely, a server that did not start may never end.
+      process_->Stop(2s);
+      throw std::runtime_error(fmt::format("The Firebird server did not open {}: {}\n{}{}", path, error.what(),
+                                           process_->Errors(), process_->Output()));
     }
   }
 }

@@ -1,5 +1,5 @@
 // A Firebird server of the test's own, on loopback. It runs as whoever runs the test, and its settings, lock files,
-// log and security database lie in a temporary folder.
+// log and security database lie in a temporary folder; its locale is its own, not the caller's.
 #pragma once
 
 #include <memory>
@@ -13,8 +13,9 @@ namespace test {
 
 class DatabaseServer {
  public:
-  // Returns once the server opens the database file `path`. Throws when it does not.
-  explicit DatabaseServer(const std::string& path);
+  // Returns once the server opens the database file `path`. Throws when it does not. The server runs in `locale`, the
+  // UTF-8 one unless a test needs another.
+  explicit DatabaseServer(const std::string& path, const std::string& locale = "C.UTF-8");
   ~DatabaseServer();
 
   const platform::db::Login& Login() const { return login_; }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <system_error>
+#include <thread>
 
 namespace test {
 
@@ -39,7 +40,7 @@ Process::Process(std::vector<std::string> command) {
   if (error) throw std::system_error(error, std::generic_category(), command[0]);
 }
 
-Process::~Process() { Kill(SIGTERM); }
+Process::~Process() { Stop(); }
 
 int Process::Wait() {
   while (id_ != 0 && waitpid(id_, &status_, 0) < 0 && errno == EINTR) {
@@ -51,6 +52,20 @@ int Process::Wait() {
 int Process::Kill(int signal) {
   if (id_ != 0) kill(id_, signal);
   return Wait();
+}
+
+int Process::Stop(std::chrono::milliseconds grace) {
+  if (id_ == 0) return Wait();
+  kill(id_, SIGTERM);
+  for (const auto deadline = std::chrono::steady_clock::now() + grace; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+    const pid_t ended = waitpid(id_, &status_, WNOHANG);
+    if (ended == id_ || (ended < 0 && errno != EINTR)) {
+      id_ = 0;
+      return Wait();
+    }
+  }
+  return Kill(SIGKILL);
 }
 
 std::string Process::Output() const { return platform::ReadText(outputs_.Path("output")); }

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ class Process {
  public:
   // The program is sought in PATH when its name has no slash. Throws when it cannot start.
   explicit Process(std::vector<std::string> command);
-  // Ends the process when it still runs.
+  // Ends the process when it still runs, as Stop() does.
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -26,6 +28,8 @@ class Process {
   int Wait();
   // Sends the signal and waits.
   int Kill(int signal);
+  // Asks the process to end, and kills it when it has not within the grace.
+  int Stop(std::chrono::milliseconds grace = std::chrono::seconds(10));
 
   // What it has written so far.
   std::string Output() const;

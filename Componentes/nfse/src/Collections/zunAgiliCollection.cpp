@@ -31,7 +31,7 @@ class TzunAgiliItem : public ComSegredos<Base, "ChaveDigital"> {
 
   std::string EnviarRequisicao(TzunCustomNFSe& nfse, const std::string& requisicao) override {
     const auto postar = [&] {
-      const std::string endereco = nfse.ObterUrlServico(this->OperationKind(), this->RetornaNomeServico());
+      const std::string endereco = nfse.UrlServicoAvisandoSemTls(this->OperationKind(), this->RetornaNomeServico());
       TzunBrunex& brunex = nfse.ObterBrunex();
       brunex.Conexao.ContentType = "application/xml; charset=\"utf-8\"";
       brunex.Conexao.Encoding = nfse.ConfiguracoesWebService().WebserviceEncoding;

@@ -41,8 +41,8 @@ class TzunIPMItem : public Base {
   std::string MontarEnvelopeSoap(TzunCustomNFSe&, const std::string& corpo) override { return corpo; }
 
   std::string EnviarRequisicao(TzunCustomNFSe& nfse, const std::string& requisicao) override {
-    const std::string endereco =
-        nfse.ObterUrlServico(this->OperationKind(), this->RetornaNomeServico(), /*sem_esquema_seguro=*/true);
+    const std::string endereco = nfse.UrlServicoAvisandoSemTls(this->OperationKind(), this->RetornaNomeServico(),
+                                                               TzunCustomNFSe::SemEsquema::kHttps);
     Pellox formulario;
     formulario.AdicionarCampo("login", LerCredencial(this->Param("Extras"), "Login"));
     formulario.AdicionarCampo("senha", LerCredencial(this->Param("Extras"), "Senha"));

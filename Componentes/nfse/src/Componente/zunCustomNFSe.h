@@ -77,10 +77,14 @@ class TzunCustomNFSe : public TzunNFSeGov {
 
   // The body inside "envelope_soap.xml".
   std::string MontarEnvelope(const std::string& corpo);
-  // The address to which the request goes: every request asks for it. An address without a scheme takes https when
-  // `sem_esquema_seguro` or ConexaoSegura(), else http; one that goes without TLS is reported through OnAviso. Throws
+  // The scheme that a service's address written without one takes: that of ConexaoSegura(), or https for a transport
+  // that sends nothing else.
+  enum class SemEsquema { kConformeConexaoSegura, kHttps };
+  // The whole address, scheme included, to which the request goes, which the transport is then given as it is. Every
+  // request asks for it, and this is where each request without TLS is announced through OnAviso. Throws
   // EzunNFSeAddressException.
-  std::string ObterUrlServico(Operacao operacao, std::string_view nome_servico, bool sem_esquema_seguro = false);
+  std::string UrlServicoAvisandoSemTls(Operacao operacao, std::string_view nome_servico,
+                                       SemEsquema sem_esquema = SemEsquema::kConformeConexaoSegura);
   // Posts the envelope once and returns the answer, a SOAP fault too. The two names serve Operacao::kPropria. Throws
   // EzunNFSeComunicationServerErrorException.
   std::string ChamarServico(Operacao operacao, const std::string& envelope, std::string_view nome_servico,

@@ -33,24 +33,25 @@ std::string TzunCustomNFSe::MontarEnvelope(const std::string& corpo) {
   return PreencherTemplate("envelope_soap.xml", Fragmento(corpo));
 }
 
-std::string TzunCustomNFSe::ObterUrlServico(Operacao operacao, std::string_view nome_servico, bool sem_esquema_seguro) {
+std::string TzunCustomNFSe::UrlServicoAvisandoSemTls(Operacao operacao, std::string_view nome_servico,
+                                                     SemEsquema sem_esquema) {
   const platform::IniFile& servidores = ServidoresINI();
   const std::string_view chave = operacao == Operacao::kPropria ? nome_servico : ServicoDe(operacao).chave_do_endereco;
   if (chave.empty()) throw EzunNFSeAddressException("Nome do serviço não definido.");
-  std::string endereco = servidores.ReadString(Cidade(), chave, servidores.ReadString(Cidade(), "NFSe"));
+  const std::string endereco = servidores.ReadString(Cidade(), chave, servidores.ReadString(Cidade(), "NFSe"));
   if (endereco.empty()) {
     throw EzunNFSeAddressException("Servidor para NFSe não definido no arquivo: {}", servidores.Path());
   }
+  const bool seguro = sem_esquema == SemEsquema::kHttps || ConexaoSegura();
+  std::string destino = platform::net::WithScheme(endereco, seguro ? "https" : "http");
   // Some services still serve plain HTTP, so the address is kept as written; but the host must know.
-  const std::string destino =
-      platform::net::WithScheme(endereco, sem_esquema_seguro || ConexaoSegura() ? "https" : "http");
-  if (OnAviso && platform::EqualsIgnoreCase(destino.substr(0, 5), "http:")) {
+  if (OnAviso && !platform::net::UsesTls(destino)) {
     OnAviso(
         fmt::format("Atenção: o endereço {} ({}) não usa https; o pedido, com a senha ou o login que levar, segue sem "
                     "criptografia.",
                     destino, servidores.Path()));
   }
-  return endereco;
+  return destino;
 }
 
 std::string TzunCustomNFSe::ChamarServico(Operacao operacao, const std::string& envelope, std::string_view nome_servico,
@@ -59,7 +60,7 @@ std::string TzunCustomNFSe::ChamarServico(Operacao operacao, const std::string& 
     const TConfiguracoesWebService& servico = configuracoes_web_service_;
     std::string acao(operacao == Operacao::kPropria ? soap_action : servico.*ServicoDe(operacao).soap_action);
     if (!ConfiguracaoDaCidade("TargetNamespace")) acao = servico.SoapURI + "/" + acao;
-    const std::string endereco = ObterUrlServico(operacao, nome_servico);
+    const std::string endereco = UrlServicoAvisandoSemTls(operacao, nome_servico);
 
     TzunBrunex& brunex = ObterBrunex();
     brunex.Conexao.ContentType = "text/xml; charset=\"utf-8\"";
