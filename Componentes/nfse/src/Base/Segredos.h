@@ -13,6 +13,9 @@ namespace nfse {
 // travels escaped. Prose that merely has senha="..." in it stays, since a logged note is read back and stored.
 std::string MascararSegredos(std::string_view texto, const std::vector<std::string>& outros_campos = {});
 
+// What MascararSegredos masks in the text, as it stands there: for a setting that holds a secret inside its value.
+std::vector<std::string> ValoresDeCamposSecretos(std::string_view texto, const std::vector<std::string>& outros_campos);
+
 // The names of the fields that MascararSegredos masks: those named like a password, and `outros_campos`.
 std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& outros_campos = {});
 
