@@ -56,7 +56,8 @@ TRetornoCancelamento LeitorDeRetorno::Cancelamento() const {
     return {{.Motivo = "A confirmação do cancelamento não diz de que NFSe é: nada foi gravado. Consulte a NFSe.",
              .Inconclusivo = true}};
   }
-  return {{Valor("ChaveCancelamento"), StatusRetorno::kSucesso}, OrdenarData(Valor("DataCancelamento")), numero};
+  return {
+      {.Status = StatusRetorno::kSucesso}, Valor("ChaveCancelamento"), OrdenarData(Valor("DataCancelamento")), numero};
 }
 
 std::vector<std::string> LeitorDeRetorno::TextosDasMensagens() const {

@@ -136,7 +136,8 @@ std::string TzunTavrin::RetornoConsultaRpsParaCsv(std::string_view resposta, int
 
 std::string TzunTavrin::RetornoCancelamentoParaCsv(std::string_view resposta, int /*opcoes*/) {
   const TRetornoCancelamento cancelamento = RetornoCancelamento(resposta);
-  return Csv(*this, {Campos(cancelamento, {{"DataCancelamento", cancelamento.DataCancelamento}})});
+  return Csv(*this, {Campos(cancelamento, {{"ChaveCancelamento", cancelamento.ChaveCancelamento},
+                                           {"DataCancelamento", cancelamento.DataCancelamento}})});
 }
 
 }  // namespace nfse
