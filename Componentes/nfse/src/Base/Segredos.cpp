@@ -189,16 +189,21 @@ std::string MascararSegredosConhecidos(std::string_view mensagem) {
   return resultado;
 }
 
-std::string MascararSegredosConhecidosNasMensagens(std::string_view texto, const std::vector<std::string>& mensagens) {
+std::string MascararSegredosConhecidosNasMensagens(std::string_view texto,
+                                                   const std::vector<MensagemNaResposta>& mensagens) {
   std::string resultado(texto);
-  for (const std::string& mensagem : mensagens) {
-    if (MascararSegredosConhecidos(mensagem) == mensagem) continue;
-    std::vector<std::string> grafias;
-    std::ranges::copy(Grafias(mensagem), std::back_inserter(grafias));
-    std::ranges::stable_sort(grafias, std::greater{}, [](const std::string& grafia) { return grafia.size(); });
-    for (const std::string& grafia : grafias) {
-      resultado = platform::ReplaceAll(resultado, grafia, MascararSegredosConhecidos(grafia));
+  for (const MensagemNaResposta& mensagem : mensagens) {
+    if (MascararSegredosConhecidos(mensagem.texto) == mensagem.texto) continue;
+    const std::set<std::string> grafias = Grafias(mensagem.texto);
+    std::string mascarado;
+    size_t copiado = 0;
+    for (const Trecho& trecho : TrechosDoCampo(resultado, mensagem.campo)) {
+      const std::string_view conteudo = std::string_view(resultado).substr(trecho.inicio, trecho.fim - trecho.inicio);
+      if (!grafias.contains(platform::Trim(conteudo))) continue;
+      mascarado.append(resultado, copiado, trecho.inicio - copiado).append(MascararSegredosConhecidos(conteudo));
+      copiado = trecho.fim;
     }
+    resultado = mascarado.append(resultado, copiado);
   }
   return resultado;
 }
