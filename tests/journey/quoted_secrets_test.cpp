@@ -45,10 +45,21 @@ class QuotedSecrets : public testing::TestWithParam<Journey> {
     if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
   }
 
-  // The next request is refused with a message that quotes every secret, and what the call journaled and showed.
-  std::string RefusedQuoting(const Call& call, bool raw) {
+  // The send is answered as `sent` holds, once the municipality has answered it; unless `sent` is null.
+  void AnswerTheSend(Reply* sent) {
+    if (!sent) return;
+    app_.Service().HandleNext([sent](const Exchange&, const std::function<Reply()>& serve) {
+      if (sent->body.empty()) *sent = serve();
+      return *sent;
+    });
+  }
+
+  // The next request, after the send where `sent` is given, is refused with a message that quotes every secret; and
+  // what the call journaled and showed.
+  std::string RefusedQuoting(const Call& call, bool raw, Reply* sent) {
     const std::string message = fmt::format("{} {}", kRefused, platform::Join(secrets_, " "));
     Municipality& service = app_.Service();
+    AnswerTheSend(sent);
     service.HandleNext([&service, message, raw](const Exchange& exchange, const std::function<Reply()>& serve) {
       service.RejectNext(exchange.kind, "E5", message);
       Reply reply = serve();
@@ -62,10 +73,10 @@ class QuotedSecrets : public testing::TestWithParam<Journey> {
            app_.Messages() + app_.ErrorLog();
   }
 
-  void ExpectNoSecret(const Call& call) {
+  void ExpectNoSecret(const Call& call, Reply* sent = nullptr) {
     for (const bool raw : {false, true}) {
       SCOPED_TRACE(raw ? "quoted raw" : "quoted as markup escapes it");
-      const std::string said = RefusedQuoting(call, raw);
+      const std::string said = RefusedQuoting(call, raw, sent);
       EXPECT_THAT(said, AnyOf(HasSubstr(kRefused), HasSubstr("não é válida")));
       EXPECT_THAT(said, Not(HasSubstr(kAfterAmpersand)));
       for (std::string secret : secrets_) {
@@ -88,6 +99,12 @@ TEST_P(QuotedSecrets, ReachNoPersonInTheRefusalOfAnyOperation) {
     ExpectNoSecret(send);
   }
   AddRowsOf(row_, app_.Service().Exchanges().at(0).message, app_);
+  Reply sent;
+  if (!row_.synchronous && row_.refuses_batch.empty()) {
+    SCOPED_TRACE("the batch's consultation");
+    ExpectNoSecret(send, &sent);
+    AnswerTheSend(&sent);
+  }
   app_.Run(send);
   ASSERT_FALSE(app_.Service().Notes().empty()) << "The municipality issued no note";
   const Note note = app_.Service().Notes().at(0);
