@@ -56,24 +56,29 @@ TRetornoCancelamento LeitorDeRetorno::Cancelamento() const {
     return {{.Motivo = "A confirmação do cancelamento não diz de que NFSe é: nada foi gravado. Consulte a NFSe.",
              .Inconclusivo = true}};
   }
-  return {{Valor("ChaveCancelamento"), StatusRetorno::kSucesso},
+  return {{.Status = StatusRetorno::kSucesso},
+          Valor("ChaveCancelamento"),
           OrdenarData(Valor("DataCancelamento")),
           numero,
           Mensagens("Alerta")};
 }
 
-std::vector<std::string> LeitorDeRetorno::TextosDasMensagens() const {
-  std::vector<std::string> textos;
+std::vector<MensagemNaResposta> LeitorDeRetorno::TextosDasMensagens() const {
+  std::vector<Node> nos;
   for (const char* chave : {"Erro", "Alerta"}) {
     for (const Node no : resposta_.Nos(mapa_[chave])) {
       const std::vector<Node> partes = resposta_.Nos(mapa_["Motivo"], no);
-      if (partes.empty()) textos.push_back(platform::Trim(no.Text()));
-      for (const Node parte : partes) textos.push_back(platform::Trim(parte.Text()));
+      if (partes.empty()) nos.push_back(no);
+      nos.insert(nos.end(), partes.begin(), partes.end());
     }
   }
-  for (const Node no : resposta_.Nos({"//faultstring | //Fault/Reason/Text"}))
-    textos.push_back(platform::Trim(no.Text()));
-  if (textos.empty() && !Existe("Sucesso") && !Existe("Notas")) textos = resposta_.Textos();
+  for (const Node no : resposta_.Nos({"//faultstring | //Fault/Reason/Text"})) nos.push_back(no);
+  if (nos.empty() && !Existe("Sucesso") && !Existe("Notas")) nos = resposta_.Textos();
+  std::vector<MensagemNaResposta> textos;
+  for (const Node no : nos) {
+    const Node elemento = no.IsElement() ? no : no.Parent();
+    textos.push_back({std::string(elemento.LocalName()), platform::Trim(no.Text())});
+  }
   return textos;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Base/Segredos.h"
 #include "tavrin/MapaDeRetorno.h"
 #include "tavrin/Resposta.h"
 #include "tavrin/Retornos.h"
@@ -22,7 +23,7 @@ class LeitorDeRetorno {
   TRetornoCancelamento Cancelamento() const;
   // The texts of the municipality's own messages: its errors, alerts and faults, and every text of an answer in which
   // nothing else is recognised.
-  std::vector<std::string> TextosDasMensagens() const;
+  std::vector<MensagemNaResposta> TextosDasMensagens() const;
 
  private:
   using Node = Resposta::Node;

@@ -94,12 +94,9 @@ std::string Resposta::Trecho() const {
                         : Trim(platform::Left(MascararSegredosConhecidos(trecho), kTamanhoDoTrecho));
 }
 
-std::vector<std::string> Resposta::Textos() const {
-  std::vector<std::string> textos;
-  if (documentos_.empty()) return textos;
-  for (const Node texto : documentos_.back().Select("//text()[normalize-space()]"))
-    textos.push_back(Trim(texto.Text()));
-  return textos;
+std::vector<Resposta::Node> Resposta::Textos() const {
+  if (documentos_.empty()) return {};
+  return documentos_.back().Select("//text()[normalize-space()]");
 }
 
 std::vector<Resposta::Node> Resposta::Origens(std::string_view xpath, Node origem) const {

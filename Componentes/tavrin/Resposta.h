@@ -25,8 +25,8 @@ class Resposta {
   const std::string& Falha() const { return falha_; }
   // The beginning of the answer's text, for a message, with the run's secrets masked.
   std::string Trecho() const;
-  // Every text of the answer's innermost document, trimmed, as it is.
-  std::vector<std::string> Textos() const;
+  // Every text node of the answer's innermost document that is not blank.
+  std::vector<Node> Textos() const;
 
   // Without `origem`, and for an absolute path, these search every document.
   std::vector<Node> Nos(const Alternativas& xpaths, Node origem = {}) const;

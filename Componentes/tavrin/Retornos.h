@@ -46,8 +46,9 @@ struct TRetornoLote : TRetorno {
   const TRetornoNFSe& Nota(size_t indice) const { return Notas.at(indice); }
 };
 
-// With a success, `Motivo` is what identifies the cancellation at the municipality, when the answer says so.
 struct TRetornoCancelamento : TRetorno {
+  // What identifies the cancellation at the municipality, when a success says so; stored as it came.
+  std::string ChaveCancelamento;
   std::string DataCancelamento;
   std::string NumeroNfse;  // Of the note that a success confirms, when the answer names it.
   // Beside a success: the municipality's warnings, if any, masked as `Motivo` is.

@@ -109,8 +109,10 @@ TRetornoCancelamento TzunTavrin::RetornoCancelamento(std::string_view resposta) 
 }
 
 std::string TzunTavrin::ParaExibir(std::string_view operacao, std::string_view resposta) {
-  std::vector<std::string> mensagens = LeitorDeRetorno(ArquivoDoMapa(), operacao, resposta).TextosDasMensagens();
-  if (!DescreverPaginaHtml(resposta).empty()) mensagens.push_back(platform::Trim(LerConteudoTag("title", resposta)));
+  std::vector<MensagemNaResposta> mensagens = LeitorDeRetorno(ArquivoDoMapa(), operacao, resposta).TextosDasMensagens();
+  if (!DescreverPaginaHtml(resposta).empty()) {
+    mensagens.push_back({"title", platform::Trim(LerConteudoTag("title", resposta))});
+  }
   return MascararSegredosConhecidosNasMensagens(resposta, mensagens);
 }
 
@@ -136,7 +138,8 @@ std::string TzunTavrin::RetornoConsultaRpsParaCsv(std::string_view resposta, int
 
 std::string TzunTavrin::RetornoCancelamentoParaCsv(std::string_view resposta, int /*opcoes*/) {
   const TRetornoCancelamento cancelamento = RetornoCancelamento(resposta);
-  return Csv(*this, {Campos(cancelamento, {{"DataCancelamento", cancelamento.DataCancelamento}})});
+  return Csv(*this, {Campos(cancelamento, {{"ChaveCancelamento", cancelamento.ChaveCancelamento},
+                                           {"DataCancelamento", cancelamento.DataCancelamento}})});
 }
 
 }  // namespace nfse

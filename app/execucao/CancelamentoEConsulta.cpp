@@ -138,10 +138,11 @@ std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
 
 void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
   // The cancellation counts more than its key, which is never stored changed.
-  const std::string causa = execucao.banco.TextoQueNaoCabe("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.Motivo);
+  const std::string causa =
+      execucao.banco.TextoQueNaoCabe("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.ChaveCancelamento);
   try {
     if (!execucao.banco.GravarCancelamento(execucao.pedido.IdRps, LerData(retorno.DataCancelamento),
-                                           causa.empty() ? retorno.Motivo : "")) {
+                                           causa.empty() ? retorno.ChaveCancelamento : "")) {
       throw EzunException("o RPS não existe em NFSE_RPS.");
     }
     execucao.banco.Commit();

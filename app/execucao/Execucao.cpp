@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "Base/Segredos.h"
 #include "Base/zunNFSeException.h"
 #include "Base/zunNFSeUtils.h"
@@ -78,22 +80,26 @@ void Execucao::Preparar() {
   if (nfse.CaminhoCertificado().empty()) nfse.NomeCertificado().SetText(escolhas.certificado);
   if (!escolhas.parametros.PinCode.empty()) nfse.SetPinCode(escolhas.parametros.PinCode);
 
-  // A note may repeat the batch that it came from, and any answer its own request.
-  const char* pergunta = pedido.modo == Modo::kConsulta ? "ConsultarNFSePorRPS" : "ConsultarLoteRPS";
-  for (const char* alias : {"EnviarLoteRPS", pedido.modo == Modo::kCancelamento ? "CancelarNFSe" : pergunta}) {
-    auto* chamada = nfse.PossuiComando(alias) ? dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias)) : nullptr;
+  // A note may repeat the batch that it came from, and any answer its own request; a secret that one exchange of the
+  // provider names is a secret in every other.
+  for (const std::string& alias : nfse.Apelidos()) {
+    auto* chamada = dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias));
     if (!chamada) continue;
-    for (std::string& campo : chamada->CamposSecretos()) campos_secretos_.push_back(std::move(campo));
+    for (std::string& campo : chamada->CamposSecretos()) {
+      if (std::ranges::find(campos_secretos_, campo) == campos_secretos_.end()) campos_secretos_.push_back(campo);
+    }
   }
 
-  // The Extras' credentials are the entries named like the fields that are masked.
+  // The Extras' credentials are the entries named like the fields that are masked, and what such a field holds in the
+  // value of any entry.
   segredos_.Conhecer(nfse.SenhaCertificado());
   segredos_.Conhecer(nfse.PinCode());
   const Parametros& extras = escolhas.parametros;
-  for (const std::string& campo : NomesDeCamposSecretos(campos_secretos_)) {
-    for (const std::string* lista : {&extras.Envio, &extras.ConsultarLote, &extras.Cancelamento}) {
+  for (const std::string* lista : {&extras.Envio, &extras.ConsultarLote, &extras.Cancelamento}) {
+    for (const std::string& campo : NomesDeCamposSecretos(campos_secretos_)) {
       segredos_.Conhecer(LerParametroExtra(*lista, campo));
     }
+    for (const std::string& valor : ValoresDeCamposSecretos(*lista, campos_secretos_)) segredos_.Conhecer(valor);
   }
   // Every request needs it, and a certificate or PIN that is refused is no fault of any step's.
   nfse.PrepararCertificado();

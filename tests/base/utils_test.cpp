@@ -103,6 +103,8 @@ TEST_F(Base, UnwrapsAMessageAndNothingElse) {
 }
 
 TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInTheMessageThatItCarries) {
+  // The entity's name is not quoted: it may be the end of a secret that holds "&".
+  constexpr char kIndefinida[] = "refere-se a uma entidade que não está definida.";
   for (const auto& [resposta, motivo] : Casos{
            {"<x>&lt;a&gt;1 &amp;amp; 2&lt;/a&gt;</x>", ""},
            // The values of a message are text, whatever they look like.
@@ -117,17 +119,18 @@ TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInTheMessageThatI
            {"<?xml version='1.0'?>\n<!doctype x><x/>", "DOCTYPE"},
            {"<x><![CDATA[<!DOCTYPE a [<!ENTITY e 'b'>]><a>&e;</a>]]></x>", "DOCTYPE"},
            {"<x>&lt;!DOCTYPE a&gt;&lt;a/&gt;</x>", "DOCTYPE"},
-           {"<x><n>&e10;</n></x>", "&e10;"},
-           {"<x>&lt;Protocolo&gt;&amp;e10;&lt;/Protocolo&gt;</x>", "&e10;"},
-           {"<x a='&e;'/>", "&e;"},
-           {"<x>?&lt;?xml version=\"1.0\"?&gt;&#xD;&lt;a&gt;&amp;x;&lt;/a&gt;</x>", "&x;"},
-           {"<x><![CDATA[<y>&lt;a&gt;&amp;x;&lt;/a&gt;</y>]]></x>", "&x;"},
+           {"<x><n>&e10;</n></x>", kIndefinida},
+           {"<x>&lt;Protocolo&gt;&amp;e10;&lt;/Protocolo&gt;</x>", kIndefinida},
+           {"<x a='&e;'/>", kIndefinida},
+           {"<x>?&lt;?xml version=\"1.0\"?&gt;&#xD;&lt;a&gt;&amp;x;&lt;/a&gt;</x>", kIndefinida},
+           {"<x><![CDATA[<y>&lt;a&gt;&amp;x;&lt;/a&gt;</y>]]></x>", kIndefinida},
        }) {
     const std::string achado = MotivoParaNaoLerResposta(resposta);
     if (motivo.empty()) {
       EXPECT_EQ(achado, "") << resposta;
     } else {
-      EXPECT_THAT(achado, testing::HasSubstr(motivo)) << resposta;
+      EXPECT_THAT(achado, testing::AllOf(testing::HasSubstr(motivo), testing::Not(testing::HasSubstr("&"))))
+          << resposta;
     }
   }
 }

@@ -35,20 +35,6 @@ std::string InReais(std::string amount) {
   return platform::ReplaceAll(fmt::format("{:.2f}", platform::ParseDouble(amount).value_or(-1)), ".", ",");
 }
 
-std::vector<std::string> SecretsOf(const Journey& journey) {
-  std::vector<std::string> secrets = journey.secrets;
-  secrets.emplace_back(kCertificatePassword);
-  for (const std::string& entry : platform::Split(journey.extras, ';')) {
-    const std::string name = platform::ReplaceAll(entry.substr(0, entry.find('=')), "\"", "");
-    for (const char* word : {"senha", "password", "token", "chave"}) {
-      const std::string value =
-          platform::ContainsIgnoreCase(name, word) ? nfse::LerParametroExtra(journey.extras, name) : "";
-      if (!value.empty()) secrets.push_back(value);
-    }
-  }
-  return secrets;
-}
-
 class JourneyTest : public testing::TestWithParam<Journey> {
  protected:
   void SetUp() override {

@@ -3,10 +3,12 @@
 #include <fmt/core.h>
 
 #include "Base/Municipios.h"
+#include "Base/zunNFSeUtils.h"
 #include "tests/journey/rows/set_up.h"
 #include "tests/municipality/canned_answer.h"
 #include "tests/municipality/host_settings.h"
 #include "tests/municipality/paths.h"
+#include "tests/pki/pki.h"
 
 namespace test {
 
@@ -46,6 +48,20 @@ int IbgeCodeOf(const Application& app) {
     if (platform::EqualsIgnoreCase(key, app.City())) return static_cast<int>(platform::ParseInt(code).value_or(0));
   }
   return 0;
+}
+
+std::vector<std::string> SecretsOf(const Journey& journey) {
+  std::vector<std::string> secrets = journey.secrets;
+  secrets.emplace_back(kCertificatePassword);
+  for (const std::string& entry : platform::Split(journey.extras, ';')) {
+    const std::string name = platform::ReplaceAll(entry.substr(0, entry.find('=')), "\"", "");
+    for (const char* word : {"senha", "password", "token", "chave"}) {
+      const std::string value =
+          platform::ContainsIgnoreCase(name, word) ? nfse::LerParametroExtra(journey.extras, name) : "";
+      if (!value.empty()) secrets.push_back(value);
+    }
+  }
+  return secrets;
 }
 
 std::string FilledFor(const std::string& text, const Note& note, const std::string& batch) {

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/application/application.h"
 #include "tests/journey/rows/row.h"
@@ -28,6 +29,10 @@ void AddRowsOf(const Journey& journey, const std::string& batch, Application& ap
 
 // The IBGE code of the application's municipality; 0 when nfseLocais.ini has none.
 int IbgeCodeOf(const Application& app);
+
+// What no log, journal row or message may hold: the row's secrets, the certificate's password, and the values of the
+// Extras whose names hold "senha", "password", "token" or "chave".
+std::vector<std::string> SecretsOf(const Journey& journey);
 
 // A template of the row (see canned_answer.h) for the note of the batch, as plain text.
 std::string FilledFor(const std::string& text, const Note& note, const std::string& batch);

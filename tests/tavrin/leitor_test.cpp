@@ -135,7 +135,8 @@ TEST(Leitor, ACancellationCountsOnlyWhenConfirmed) {
   }
   const TRetornoCancelamento retorno = Abrasf("Cancelamento", Soap(Escape(confirmacao))).Cancelamento();
   EXPECT_EQ(retorno.DataCancelamento, "2024-03-10T08:00:00");
-  EXPECT_EQ(retorno.Motivo, "7");
+  EXPECT_EQ(retorno.ChaveCancelamento, "7");
+  EXPECT_EQ(retorno.Motivo, "");
 
   const TRetornoLote lote =
       Abrasf("ConsultaLote", Em("R", Nota("7", Em("NfseCancelamento", confirmacao)) +

@@ -1,5 +1,6 @@
 // An answer shown to a person has the run's secrets masked in the municipality's messages, and only there.
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "Base/Segredos.h"
@@ -67,6 +68,27 @@ TEST(Segredos, AnAnswerIsShownWithTheSecretsMaskedInTheMunicipalitysMessagesAlon
   EXPECT_EQ(conversor.ParaExibir("ConsultaLote", lote),
             platform::ReplaceAll(lote, "CNPJ " + std::string(kCnpj), "CNPJ ***"));
   EXPECT_EQ(conversor.ParaExibir("ConsultaLote", nota), nota);
+
+  // A message that is a secret's digits alone is masked where it stands, and not in a note or an amount that holds
+  // them too.
+  SegredosConhecidos pin;
+  pin.Conhecer("123456");
+  const std::string com_numero =
+      "<ConsultarLoteRpsResposta><ListaNfse><CompNfse><Nfse><InfNfse><Numero>1234567</Numero><ValorServicos>123456"
+      "</ValorServicos></InfNfse></Nfse></CompNfse></ListaNfse><ListaMensagemAlertaRetorno><MensagemRetorno>"
+      "<IdentificacaoRps><Numero> 123456 </Numero></IdentificacaoRps><Mensagem>RPS 123456 repetido</Mensagem>"
+      "</MensagemRetorno></ListaMensagemAlertaRetorno></ConsultarLoteRpsResposta>";
+  for (const bool escapada : {false, true}) {
+    const std::string resposta = escapada ? Soap("<R><saida>" + Escape(com_numero) + "</saida></R>") : com_numero;
+    SCOPED_TRACE(resposta);
+    const std::string exibida = conversor.ParaExibir("ConsultaLote", resposta);
+    const std::string_view lt = escapada ? "&lt;" : "<";
+    const std::string_view gt = escapada ? "&gt;" : ">";
+    EXPECT_THAT(exibida,
+                AllOf(HasSubstr(fmt::format("{0}Numero{1}1234567{0}/Numero{1}", lt, gt)),
+                      HasSubstr(fmt::format("{0}ValorServicos{1}123456{0}/ValorServicos{1}", lt, gt)),
+                      HasSubstr(fmt::format("{0}Numero{1} *** {0}/Numero{1}", lt, gt)), HasSubstr("RPS *** repetido")));
+  }
 }
 
 }  // namespace

@@ -66,17 +66,28 @@ std::optional<Trecho> ValorDoAtributo(std::string_view texto, Trecho nome) {
   return std::nullopt;
 }
 
-std::string MascararCampo(std::string_view texto, std::string_view campo) {
-  std::string resultado;
-  size_t copiado = 0;
+// The contents of the elements and the values of the attributes of that name, in the order of the text.
+std::vector<Trecho> TrechosDoCampo(std::string_view texto, std::string_view campo) {
+  std::vector<Trecho> trechos;
+  size_t depois = 0;
   for (size_t i = platform::FindIgnoreCase(texto, campo); i != texto.npos;
-       i = platform::FindIgnoreCase(texto, campo, std::max(i + 1, copiado))) {
+       i = platform::FindIgnoreCase(texto, campo, std::max(i + 1, depois))) {
     const Trecho nome{InicioDoPrefixo(texto, i), i + campo.size()};
     auto segredo = ConteudoDoElemento(texto, nome);
     if (!segredo) segredo = ValorDoAtributo(texto, nome);
     if (!segredo || segredo->inicio == segredo->fim) continue;
-    resultado.append(texto, copiado, segredo->inicio - copiado).append("***");
-    copiado = segredo->fim;
+    trechos.push_back(*segredo);
+    depois = segredo->fim;
+  }
+  return trechos;
+}
+
+std::string MascararCampo(std::string_view texto, std::string_view campo) {
+  std::string resultado;
+  size_t copiado = 0;
+  for (const Trecho& segredo : TrechosDoCampo(texto, campo)) {
+    resultado.append(texto, copiado, segredo.inicio - copiado).append("***");
+    copiado = segredo.fim;
   }
   resultado.append(texto, copiado);
   return resultado;
@@ -178,18 +189,34 @@ std::string MascararSegredosConhecidos(std::string_view mensagem) {
   return resultado;
 }
 
-std::string MascararSegredosConhecidosNasMensagens(std::string_view texto, const std::vector<std::string>& mensagens) {
+std::string MascararSegredosConhecidosNasMensagens(std::string_view texto,
+                                                   const std::vector<MensagemNaResposta>& mensagens) {
   std::string resultado(texto);
-  for (const std::string& mensagem : mensagens) {
-    if (MascararSegredosConhecidos(mensagem) == mensagem) continue;
-    std::vector<std::string> grafias;
-    std::ranges::copy(Grafias(mensagem), std::back_inserter(grafias));
-    std::ranges::stable_sort(grafias, std::greater{}, [](const std::string& grafia) { return grafia.size(); });
-    for (const std::string& grafia : grafias) {
-      resultado = platform::ReplaceAll(resultado, grafia, MascararSegredosConhecidos(grafia));
+  for (const MensagemNaResposta& mensagem : mensagens) {
+    if (MascararSegredosConhecidos(mensagem.texto) == mensagem.texto) continue;
+    const std::set<std::string> grafias = Grafias(mensagem.texto);
+    std::string mascarado;
+    size_t copiado = 0;
+    for (const Trecho& trecho : TrechosDoCampo(resultado, mensagem.campo)) {
+      const std::string_view conteudo = std::string_view(resultado).substr(trecho.inicio, trecho.fim - trecho.inicio);
+      if (!grafias.contains(platform::Trim(conteudo))) continue;
+      mascarado.append(resultado, copiado, trecho.inicio - copiado).append(MascararSegredosConhecidos(conteudo));
+      copiado = trecho.fim;
     }
+    resultado = mascarado.append(resultado, copiado);
   }
   return resultado;
+}
+
+std::vector<std::string> ValoresDeCamposSecretos(std::string_view texto,
+                                                 const std::vector<std::string>& outros_campos) {
+  std::vector<std::string> valores;
+  for (const std::string& campo : NomesDeCamposSecretos(outros_campos)) {
+    for (const Trecho& segredo : TrechosDoCampo(texto, campo)) {
+      valores.emplace_back(texto.substr(segredo.inicio, segredo.fim - segredo.inicio));
+    }
+  }
+  return valores;
 }
 
 std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& outros_campos) {

@@ -13,6 +13,9 @@ namespace nfse {
 // travels escaped. Prose that merely has senha="..." in it stays, since a logged note is read back and stored.
 std::string MascararSegredos(std::string_view texto, const std::vector<std::string>& outros_campos = {});
 
+// What MascararSegredos masks in the text, as it stands there: for a setting that holds a secret inside its value.
+std::vector<std::string> ValoresDeCamposSecretos(std::string_view texto, const std::vector<std::string>& outros_campos);
+
 // The names of the fields that MascararSegredos masks: those named like a password, and `outros_campos`.
 std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& outros_campos = {});
 
@@ -22,9 +25,17 @@ std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& o
 // amount or a name.
 std::string MascararSegredosConhecidos(std::string_view mensagem);
 
+// One of the municipality's messages in an answer: the local name of the element whose whole text it is, and that text.
+struct MensagemNaResposta {
+  std::string campo;
+  std::string texto;
+};
+
 // A text shown to a person, such as an answer, in which MascararSegredosConhecidos masks each of the municipality's
-// `mensagens` where it stands: as it is, and as XML writes it when escaped once or twice. The rest stays as it is.
-std::string MascararSegredosConhecidosNasMensagens(std::string_view texto, const std::vector<std::string>& mensagens);
+// `mensagens` where it stands: in an element of its name whose whole text, blanks around it aside, it is, as it is or
+// as XML writes it when escaped once or twice. The rest stays as it is, though it have the same characters.
+std::string MascararSegredosConhecidosNasMensagens(std::string_view texto,
+                                                   const std::vector<MensagemNaResposta>& mensagens);
 
 // A value with fewer characters than this, blanks around it aside, is not masked. A secret so short would be masked
 // in what merely has the same letters or digits in a message: a code, a series, a year, the digits of an amount.

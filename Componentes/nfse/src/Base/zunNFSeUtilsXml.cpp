@@ -140,10 +140,9 @@ std::string MotivoNoDocumento(std::string_view texto) {
       ++i;
     } else {
       const std::string_view dados = resto.substr(0, resto.find('<'));
+      // The name is not quoted: it is a piece of the answer, which may be the end of a secret that holds "&".
       for (size_t e = dados.find('&'); e != dados.npos; e = dados.find('&', e + 1)) {
-        if (const std::string_view nome = EntidadeIndefinida(dados.substr(e)); !nome.empty()) {
-          return fmt::format("refere-se à entidade &{};, que não está definida.", platform::Left(nome, 40));
-        }
+        if (!EntidadeIndefinida(dados.substr(e)).empty()) return "refere-se a uma entidade que não está definida.";
       }
       i += dados.size();
     }

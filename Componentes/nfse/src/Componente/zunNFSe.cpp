@@ -33,6 +33,11 @@ bool TzunNFSeAbrasf::PossuiComando(std::string_view alias) {
   return colecao_->Itens().Existe(alias);
 }
 
+std::vector<std::string> TzunNFSeAbrasf::Apelidos() {
+  CarregarColecao();
+  return colecao_->Itens().Apelidos();
+}
+
 std::string TzunNFSeAbrasf::ExecutarComando(std::string_view alias) {
   PrepararCertificado();
   return NaFronteira([&] { return ObterComando(alias).Executar(*this); });

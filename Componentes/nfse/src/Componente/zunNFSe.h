@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Componente/Comandos/zunParams.h"
 #include "Componente/zunCustomNFSe.h"
@@ -23,6 +24,8 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
   std::string ExecutarComando(std::string_view alias) override;
   // Whether the current provider has a command of that alias.
   bool PossuiComando(std::string_view alias);
+  // The aliases of the current provider's commands, in the order of registration.
+  std::vector<std::string> Apelidos();
 
   TzunNfsePrint& Impressao() { return *impressao_; }
 
