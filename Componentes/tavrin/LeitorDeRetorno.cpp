@@ -87,8 +87,8 @@ bool LeitorDeRetorno::PodeSerSucesso() const {
 }
 
 TRetorno LeitorDeRetorno::Sucesso() const {
-  std::string avisos = Mensagens("Erro");
-  Acrescentar(avisos, "\n", Mensagens("Alerta"));
+  Mensagem avisos = Mensagens("Erro");
+  avisos.Acrescentar("\n", Mensagens("Alerta"));
   return {avisos, StatusRetorno::kSucesso};
 }
 
@@ -96,12 +96,12 @@ TRetorno LeitorDeRetorno::Insucesso() const {
   if (!resposta_.Falha().empty()) {
     for (const Node no : resposta_.Nos(mapa_["EmProcessamento"])) {
       if (no.LocalName() == "faultstring") {
-        return {MascararSegredosConhecidos(platform::Trim(no.Text())), StatusRetorno::kEmProcessamento};
+        return {TextoDoMunicipio{platform::Trim(no.Text())}, StatusRetorno::kEmProcessamento};
       }
     }
     return {.Motivo = resposta_.Falha(), .Inconclusivo = true};
   }
-  std::string motivo = Mensagens("Erro");
+  Mensagem motivo = Mensagens("Erro");
   if (motivo.empty()) motivo = Mensagens("Alerta");
   if (Existe("EmProcessamento")) {
     return {motivo.empty() ? "O lote ainda não foi processado." : motivo, StatusRetorno::kEmProcessamento};
@@ -110,14 +110,13 @@ TRetorno LeitorDeRetorno::Insucesso() const {
   return {motivo, StatusRetorno::kErro};
 }
 
-// They are the municipality's words, and go only to a person.
-std::string LeitorDeRetorno::Mensagens(const std::string& chave) const {
-  std::string mensagens;
+Mensagem LeitorDeRetorno::Mensagens(const std::string& chave) const {
+  Mensagem mensagens;
   for (const Node no : resposta_.Nos(mapa_[chave])) {
     std::string mensagem;
     for (const Node parte : resposta_.Nos(mapa_["Motivo"], no))
       Acrescentar(mensagem, " - ", platform::Trim(parte.Text()));
-    Acrescentar(mensagens, "\n", MascararSegredosConhecidos(mensagem.empty() ? platform::Trim(no.Text()) : mensagem));
+    mensagens.Acrescentar("\n", TextoDoMunicipio{mensagem.empty() ? platform::Trim(no.Text()) : mensagem});
   }
   return mensagens;
 }

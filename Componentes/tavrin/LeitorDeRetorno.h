@@ -31,7 +31,7 @@ class LeitorDeRetorno {
   bool PodeSerSucesso() const;
   TRetorno Sucesso() const;
   TRetorno Insucesso() const;
-  std::string Mensagens(const std::string& chave) const;
+  Mensagem Mensagens(const std::string& chave) const;
   TRetornoNFSe LerNota(Node no) const;
   std::string XmlDaNota(Node no) const;
 

@@ -69,29 +69,28 @@ void Resposta::Abrir(Document documento, const Alternativas& notas, int nivel) {
   }
 }
 
-std::string Resposta::Diagnosticar(const std::string& texto) const {
+Mensagem Resposta::Diagnosticar(const std::string& texto) const {
   if (texto.empty()) return kRespostaVazia;
   if (texto == "-1") return "O envio não foi aceito.";
   if (texto.starts_with("-1;")) return "O envio não foi aceito. A resposta do servidor está em: " + texto.substr(3);
-  if (std::string pagina = DescreverPaginaHtml(texto); !pagina.empty()) return pagina;
+  if (Mensagem pagina = DescreverPaginaHtml(texto); !pagina.empty()) return pagina;
   if (documentos_.empty()) return "A resposta do servidor está incompleta ou não é um XML válido.";
   if (!Nos({"//Fault | //faultstring"}).empty()) {
-    return "O servidor respondeu com uma falha: " +
-           MascararSegredosConhecidos(Valor({"//faultstring", "//Fault/Reason", "//Fault"}));
+    return Mensagem("O servidor respondeu com uma falha: ") +
+           TextoDoMunicipio{Valor({"//faultstring", "//Fault/Reason", "//Fault"})};
   }
   return "";
 }
 
-std::string Resposta::Trecho() const {
+Mensagem Resposta::Trecho() const {
   if (mensagem_ilegivel_) return "a mensagem está incompleta ou não é um XML válido.";
   std::string trecho;
   for (const Node texto : documentos_.back().Select("//text()[normalize-space()]")) {
     if (trecho.size() > kTamanhoDoTrecho) break;
     trecho += Trim(texto.Text()) + " ";
   }
-  // Masked whole, so that the cut leaves no part of a secret.
-  return trecho.empty() ? "não há conteúdo."
-                        : Trim(platform::Left(MascararSegredosConhecidos(trecho), kTamanhoDoTrecho));
+  if (trecho.empty()) return "não há conteúdo.";
+  return TextoDoMunicipio{trecho, kTamanhoDoTrecho};
 }
 
 std::vector<Resposta::Node> Resposta::Textos() const {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/Segredos.h"
 #include "platform/xml/document.h"
 #include "tavrin/MapaDeRetorno.h"
 
@@ -20,11 +21,10 @@ class Resposta {
   // A document in which `notas` finds something is not opened further: the text of a note is never a message.
   Resposta(std::string_view texto, const Alternativas& notas);
 
-  // Why no map can read this answer (empty, refused, broken, a web page, a SOAP fault); empty when one can. The
-  // municipality's words in it have the run's secrets masked.
-  const std::string& Falha() const { return falha_; }
-  // The beginning of the answer's text, for a message, with the run's secrets masked.
-  std::string Trecho() const;
+  // Why no map can read this answer (empty, refused, broken, a web page, a SOAP fault); empty when one can.
+  const Mensagem& Falha() const { return falha_; }
+  // The beginning of the answer's text, for a message: the municipality's words.
+  Mensagem Trecho() const;
   // Every text node of the answer's innermost document that is not blank.
   std::vector<Node> Textos() const;
 
@@ -35,7 +35,7 @@ class Resposta {
 
  private:
   void Abrir(platform::xml::Document documento, const Alternativas& notas, int nivel);
-  std::string Diagnosticar(const std::string& texto) const;
+  Mensagem Diagnosticar(const std::string& texto) const;
   std::vector<Node> Origens(std::string_view xpath, Node origem) const;
   std::string Avaliar(const std::string& xpath, Node origem) const;
   // What an expression selects in a whole document. The notes are sought once to open the answer, and again to read
@@ -44,7 +44,7 @@ class Resposta {
 
   std::vector<platform::xml::Document> documentos_;
   bool mensagem_ilegivel_ = false;
-  std::string falha_;
+  Mensagem falha_;
   // Values from outside a note, which would otherwise be sought again for every note.
   mutable std::map<std::pair<const void*, std::string>, std::string> valores_comuns_;
   mutable std::map<std::pair<const void*, std::string>, std::vector<Node>> nos_dos_documentos_;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Base/Segredos.h"
+
 namespace nfse {
 
 enum class StatusRetorno { kSucesso = 0, kEmProcessamento = 1, kErro = 2 };
@@ -12,9 +14,8 @@ enum class StatusRetorno { kSucesso = 0, kEmProcessamento = 1, kErro = 2 };
 inline constexpr char kRespostaVazia[] = "A resposta do servidor está vazia.";
 
 struct TRetorno {
-  // Why it failed or is not ready. Beside a success: the municipality's warnings, if any. The municipality's words in
-  // it have the run's secrets masked (Base/Segredos.h), since this text is for a person.
-  std::string Motivo;
+  // Why it failed or is not ready. Beside a success: the municipality's warnings, if any.
+  Mensagem Motivo;
   StatusRetorno Status = StatusRetorno::kErro;
   // An error that is no refusal (a broken or unknown answer, a fault): the municipality may have done what was asked.
   bool Inconclusivo = false;
@@ -51,8 +52,8 @@ struct TRetornoCancelamento : TRetorno {
   std::string ChaveCancelamento;
   std::string DataCancelamento;
   std::string NumeroNfse;  // Of the note that a success confirms, when the answer names it.
-  // Beside a success: the municipality's warnings, if any, masked as `Motivo` is.
-  std::string Avisos;
+  // Beside a success: the municipality's warnings, if any.
+  Mensagem Avisos;
 };
 
 }  // namespace nfse

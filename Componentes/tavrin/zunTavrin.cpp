@@ -18,7 +18,7 @@ using Linha = std::vector<std::pair<std::string, std::string>>;
 
 Linha Campos(const TRetorno& retorno, const Linha& outros) {
   constexpr const char* kStatus[] = {"SUCESSO", "EMPROCESSAMENTO", "ERRO"};
-  Linha linha = {{"Status", kStatus[static_cast<int>(retorno.Status)]}, {"Motivo", retorno.Motivo}};
+  Linha linha = {{"Status", kStatus[static_cast<int>(retorno.Status)]}, {"Motivo", retorno.Motivo.ParaPessoa()}};
   linha.insert(linha.end(), outros.begin(), outros.end());
   return linha;
 }

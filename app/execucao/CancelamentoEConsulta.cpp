@@ -151,8 +151,9 @@ void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno)
           {fmt::format("Cancelamento da NFSe Nº {} gravado sem a sua chave: {}.", execucao.pedido.NumeroNfse, causa)});
     }
   } catch (const std::exception& falha) {
-    execucao.Relatar({fmt::format("NFSe Nº {} cancelada na prefeitura, mas o cancelamento não foi gravado: {}",
-                                  execucao.pedido.NumeroNfse, falha.what())});
+    execucao.Relatar({fmt::format("NFSe Nº {} cancelada na prefeitura, mas o cancelamento não foi gravado: ",
+                                  execucao.pedido.NumeroNfse) +
+                      RelatoDe(falha)});
   }
 }
 
@@ -180,7 +181,7 @@ void ProcessarCancelamento(Execucao& execucao) {
         Atendido(execucao, retorno) && ConfirmaANota(execucao, retorno, *nota)) {
       execucao.vista.Exibir(Aba::kCampos, "Status: SUCESSO\nData do Cancelamento: " + retorno.DataCancelamento + "\n");
       GravarCancelamento(execucao, retorno);
-      if (!retorno.Avisos.empty()) execucao.Relatar({std::string(kAvisoDaPrefeitura) + retorno.Avisos});
+      if (!retorno.Avisos.empty()) execucao.Relatar({kAvisoDaPrefeitura + retorno.Avisos});
       execucao.Concluir(kRetorno, fmt::format("NFSe Nº {} Cancelamento retornado,", numero));
     }
   }
@@ -199,7 +200,7 @@ void ProcessarConsulta(Execucao& execucao) {
     if (const auto nota = execucao.conversor.RetornoConsultaRps(resposta); Atendido(execucao, nota)) {
       execucao.vista.Exibir(Aba::kCampos, ListarNota(nota));
       GravadorDeNotas(execucao, "").Gravar({nota}, {true, true, true, true});
-      if (!nota.Motivo.empty()) execucao.Relatar({std::string(kAvisoDaPrefeitura) + nota.Motivo});
+      if (!nota.Motivo.empty()) execucao.Relatar({kAvisoDaPrefeitura + nota.Motivo});
       execucao.Concluir(kRetorno, fmt::format("Consulta RPS Nº {} retornado,", numero));
     }
   }

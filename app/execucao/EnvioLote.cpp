@@ -116,7 +116,7 @@ class EnvioLote {
     try {
       destino = produzir();
     } catch (const std::exception& falha) {
-      execucao_.Relatar({falha.what()});
+      execucao_.Relatar({RelatoDe(falha)});
       return false;
     }
     execucao_.ExibirXml(execucao_.SemSegredos(destino));
@@ -186,7 +186,7 @@ class EnvioLote {
       vista_.Exibir(Aba::kCsv, execucao_.conversor.RetornoEnvioParaCsv(resposta));
       const TRetornoEnvio retorno = execucao_.conversor.RetornoEnvio(resposta);
       vista_.Exibir(Aba::kCampos, fmt::format("Status: {}\nMotivo: {}\nProtocolo: {}\n", NomeDoStatus(retorno.Status),
-                                              retorno.Motivo, retorno.Protocolo));
+                                              retorno.Motivo.ParaPessoa(), retorno.Protocolo));
       if (retorno.Status == StatusRetorno::kErro) ResumirFalha("Falha Envio Assincrono:" + retorno.Motivo);
       if (!aceito) {
         AnotarInsucesso(retorno);
@@ -195,7 +195,7 @@ class EnvioLote {
       }
       // The batch was received all the same, and is consulted with its protocol.
       if (aceito && retorno.Status == StatusRetorno::kSucesso && !retorno.Motivo.empty()) {
-        execucao_.Relatar({std::string(kAvisoDaPrefeitura) + retorno.Motivo});
+        execucao_.Relatar({kAvisoDaPrefeitura + retorno.Motivo});
       }
     }
     ExibirRecusa("Envio de RPS", protocolo_);
@@ -240,7 +240,7 @@ class EnvioLote {
     } else if (retorno_.Status == StatusRetorno::kEmProcessamento) {
       vista_.Exibir(Aba::kCampos, "Status: EMPROCESSAMENTO\n");
     } else {
-      vista_.Exibir(Aba::kCampos, fmt::format("Status: ERRO\nMotivo: {}\n", retorno_.Motivo));
+      vista_.Exibir(Aba::kCampos, fmt::format("Status: ERRO\nMotivo: {}\n", retorno_.Motivo.ParaPessoa()));
       ResumirFalha("Falha envio sincrono:" + retorno_.Motivo);
     }
     AnotarInsucesso(retorno_);
@@ -279,9 +279,9 @@ class EnvioLote {
     completo_ = NovoGravador().Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
     // It may tell why some of the RPS got no note.
     if (retorno_.Motivo.empty()) return;
-    const std::string aviso = std::string(kAvisoDaPrefeitura) + retorno_.Motivo;
+    const Mensagem aviso = kAvisoDaPrefeitura + retorno_.Motivo;
     execucao_.Registrar({aviso});
-    if (!completo_ || !etapa_cumprida) vista_.ExibirFalha(aviso);
+    if (!completo_ || !etapa_cumprida) execucao_.ExibirFalha(aviso);
   }
 
   GravadorDeNotas NovoGravador() const { return {execucao_, execucao_.SemSegredos(xml_assinado_)}; }
@@ -293,8 +293,8 @@ class EnvioLote {
     const bool do_fabricante = sincrono_ && gravador.DoFabricante(resposta_);
 
     const size_t total = retorno_.TotalNotas();
-    std::vector<std::string> falhas;
-    std::vector<std::string> sem_rps;
+    std::vector<Mensagem> falhas;
+    std::vector<Mensagem> sem_rps;
     for (size_t i = 0; i < total; ++i) {
       vista_.DetalharEtapa(kExportar, fmt::format("( Exportando {} de {} )", i + 1, total));
       const TRetornoNFSe& nota = retorno_.Nota(i);
@@ -303,7 +303,7 @@ class EnvioLote {
                             do_fabricante ? gravador.XmlDoFabricante(nota, execucao_.pedido.IdRps) : nota.Xml);
         if (exportador.SemRps()) sem_rps.push_back(PdfSemRps(nota.NumeroNfse));
       } catch (const std::exception& falha) {
-        falhas.push_back(fmt::format("PDF da NFSe Nº {} não gerado: {}", nota.NumeroNfse, falha.what()));
+        falhas.push_back(fmt::format("PDF da NFSe Nº {} não gerado: ", nota.NumeroNfse) + RelatoDe(falha));
       }
     }
     vista_.DetalharEtapa(kExportar, fmt::format("( Total Notas exportadas: {} )", total - falhas.size()));
@@ -312,9 +312,9 @@ class EnvioLote {
     return falhas.empty();
   }
 
-  void ResumirFalha(const std::string& falha) {
+  void ResumirFalha(const Mensagem& falha) {
     execucao_.resumo += falha;
-    vista_.ExibirFalha(falha);
+    execucao_.ExibirFalha(falha);
   }
 
   // Of the answers without a note, only a refusal makes it safe to send the batch again.
@@ -358,8 +358,8 @@ bool ProcessarEnvioLote(Execucao& execucao) {
     execucao.Registrar({execucao.resumo});
   } catch (const std::exception& falha) {
     const bool respondeu = platform::FileExists(execucao.arquivo_resposta);
-    execucao.Registrar({falha.what(), execucao.resumo, respondeu ? "Arquivo:" + execucao.arquivo_resposta : ""});
-    execucao.vista.ExibirFalha(falha.what());
+    execucao.Registrar({RelatoDe(falha), execucao.resumo, respondeu ? "Arquivo:" + execucao.arquivo_resposta : ""});
+    execucao.ExibirFalha(RelatoDe(falha));
   }
   if (const std::string& ressalva = envio.Ressalva(); !ressalva.empty()) execucao.Relatar({ressalva});
   return concluido;

@@ -32,14 +32,14 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   };
 }
 
-void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::string& texto) {
+void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const Mensagem& texto) {
   EzunNFSeException::Registrar(texto);
-  dialogos.MostrarErro(titulo, texto);
+  dialogos.MostrarErro(titulo, texto.ParaPessoa());
 }
 
 void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::exception& falha) {
-  if (dynamic_cast<const EzunNFSeException*>(&falha)) return dialogos.MostrarErro(titulo, falha.what());
-  RecusarChamada(dialogos, titulo, falha.what());
+  if (dynamic_cast<const EzunNFSeException*>(&falha)) return dialogos.MostrarErro(titulo, RelatoDe(falha).ParaPessoa());
+  RecusarChamada(dialogos, titulo, RelatoDe(falha));
 }
 
 void Execucao::CarregarConfiguracao() {
@@ -140,22 +140,22 @@ void Execucao::ExibirXml(const std::string& xml, std::string_view operacao) {
 
 std::string Execucao::SemSegredos(std::string_view texto) const { return MascararSegredos(texto, campos_secretos_); }
 
-void Execucao::Registrar(const std::vector<std::string>& textos) {
+void Execucao::Registrar(const std::vector<Mensagem>& textos) {
   const LogUsuario origem = OrigemDoLog();
   try {
-    for (const std::string& texto : textos) banco.GravarLogUsuario(origem, SemSegredos(texto));
+    for (const Mensagem& texto : textos) banco.GravarLogUsuario(origem, SemSegredos(texto.ParaPessoa()));
     banco.Commit();
   } catch (const platform::db::Error& falha) {
     banco.Rollback();
     const std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
     EzunNFSeException::Registrar(aviso);
-    for (const std::string& texto : textos) EzunNFSeException::Registrar(SemSegredos(texto));
+    for (const Mensagem& texto : textos) EzunNFSeException::Registrar(SemSegredos(texto.ParaPessoa()));
     vista.ExibirFalha(aviso);
   }
 }
 
-void Execucao::Anunciar(const std::string& texto) {
-  RelancarComo<EzunException>([&] { banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(texto)); },
+void Execucao::Anunciar(const Mensagem& texto) {
+  RelancarComo<EzunException>([&] { banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(texto.ParaPessoa())); },
                               "Nada foi enviado: não foi possível gravar em USUARIO_LOG. ");
 }
 
@@ -165,10 +165,12 @@ void Execucao::AnunciarRequisicao(std::string_view acao, const std::string& arqu
                        agora.year, agora.hour, agora.minute, agora.second, arquivo));
 }
 
-void Execucao::Relatar(const std::vector<std::string>& textos) {
+void Execucao::Relatar(const std::vector<Mensagem>& textos) {
   if (textos.empty()) return;
   Registrar(textos);
-  for (const std::string& texto : textos) vista.ExibirFalha(texto);
+  for (const Mensagem& texto : textos) ExibirFalha(texto);
 }
+
+void Execucao::ExibirFalha(const Mensagem& texto) { vista.ExibirFalha(SemSegredos(texto.ParaPessoa())); }
 
 }  // namespace nfse

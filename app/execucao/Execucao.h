@@ -62,14 +62,19 @@ class Execucao {
   // journaled or stored.
   std::string SemSegredos(std::string_view texto) const;
 
-  // Journals the texts, without secret fields, and commits. What the database does not take goes to the error log.
-  void Registrar(const std::vector<std::string>& textos);
+  // The journal and the window are where a run's texts reach a person: each is written as ParaPessoa() gives it, with
+  // the credential fields masked by their names too.
+
+  // Journals the texts and commits. What the database does not take goes to the error log.
+  void Registrar(const std::vector<Mensagem>& textos);
   // Journals the text in a transaction of its own, which leaves the rows reserved. Throws when that fails.
-  void Anunciar(const std::string& texto);
+  void Anunciar(const Mensagem& texto);
   // Announces the request that is about to leave: "<acao> em <date> <time>. Requisição: <its log>".
   void AnunciarRequisicao(std::string_view acao, const std::string& arquivo);
   // Journals the texts and shows them as failures.
-  void Relatar(const std::vector<std::string>& textos);
+  void Relatar(const std::vector<Mensagem>& textos);
+  // Shows the text as a failure.
+  void ExibirFalha(const Mensagem& texto);
 
   const Pedido pedido;
   Vista& vista;
@@ -82,7 +87,7 @@ class Execucao {
   Escolhas escolhas;
   int64_t numero_lote = 0;
   bool linha_tem_lote = false;  // Whether row IdRps names a batch; without one, numero_lote is 0.
-  std::string resumo;
+  Mensagem resumo;
   // The log of the last exchange's answer; empty while a request has none.
   std::string arquivo_resposta;
   // While set, it is called with the log of each request, which leaves only once it has returned.
@@ -98,7 +103,7 @@ class Execucao {
 // What stops a call before its run, however it is found, passes here: it is written to nfse_exception.log, since a
 // host without a display shows it to nobody, and then shown. An exception of the component's logging branch has
 // written its line already.
-void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::string& texto);
+void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const Mensagem& texto);
 void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::exception& falha);
 
 bool ProcessarEnvioLote(Execucao& execucao);

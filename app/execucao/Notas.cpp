@@ -34,8 +34,8 @@ std::string ListarNota(const TRetornoNFSe& nota) {
       "Data de Emissão: {}\nCódigo de Verificação: {}\nSituação: {}\nData De Cancelamento: {}\n"
       "Chave de Cancelamento: {}\nTipo: {}\nMotivo: {}\nXML: {}\n",
       nota.Cnpj, nota.InscricaoMunicipal, nota.SerieRps, nota.NumeroRps, nota.NumeroNfse, nota.DataEmissao,
-      nota.CodigoVerificacao, nota.Situacao, nota.DataCancelamento, nota.ChaveCancelamento, nota.Tipo, nota.Motivo,
-      nota.Xml);
+      nota.CodigoVerificacao, nota.Situacao, nota.DataCancelamento, nota.ChaveCancelamento, nota.Tipo,
+      nota.Motivo.ParaPessoa(), nota.Xml);
 }
 
 GravadorDeNotas::GravadorDeNotas(Execucao& execucao, std::string xml_assinado)
@@ -74,11 +74,11 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
     for (const TRetornoNFSe& nota : notas) avisos_.push_back(NaoGravada(nota, falha.what()));
   }
 
-  execucao_.Relatar(avisos_);
+  execucao_.Relatar(std::vector<Mensagem>(avisos_.begin(), avisos_.end()));
   if (recusada) throw EzunException("Não reenvie o lote: a prefeitura emitiu NFSe que o banco de dados não aceitou.");
 
   const auto sem_nota = LinhasSemNota();
-  execucao_.Relatar(sem_nota);
+  execucao_.Relatar(std::vector<Mensagem>(sem_nota.begin(), sem_nota.end()));
   return completo && !incompleta_ && sem_nota.empty();
 }
 

@@ -40,7 +40,7 @@ bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
     return true;
   } catch (const std::exception& falha) {
     banco_.DesconectarBanco();
-    EzunNFSeImpressaoException::Registrar(fmt::format("PDF do RPS de ID {} não gerado: {}", id_rps, falha.what()));
+    EzunNFSeImpressaoException::Registrar(fmt::format("PDF do RPS de ID {} não gerado: ", id_rps) + RelatoDe(falha));
     return false;
   }
 }

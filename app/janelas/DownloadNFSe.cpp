@@ -9,7 +9,9 @@
 #include <cmath>
 
 #include "Base/Segredos.h"
+#include "Base/zunNFSeException.h"
 #include "platform/net/http.h"
+#include "platform/text/text.h"
 
 namespace nfse {
 
@@ -46,15 +48,22 @@ void TfrmDownloadNFSe::BaixarArquivo(const std::string& link, const std::string&
     if (visivel) QCoreApplication::processEvents();
     return !cancelado_;
   };
-  platform::net::Download({.url = link,
-                           .path = arquivo_destino,
-                           .headers = {{"Accept", "text/html, */*"},
-                                       {"Content-Type", "text/html"},
-                                       {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}},
-                           .expected_header = "%PDF",
-                           // The portal's page is the municipality's words, which may quote a secret of the run.
-                           .readable = [](std::string_view texto) { return MascararSegredosConhecidos(texto); },
-                           .progress = acompanhar});
+  try {
+    platform::net::Download({.url = link,
+                             .path = arquivo_destino,
+                             .headers = {{"Accept", "text/html, */*"},
+                                         {"Content-Type", "text/html"},
+                                         {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}},
+                             .expected_header = "%PDF",
+                             .progress = acompanhar});
+  } catch (const platform::net::NotTheFile& pagina) {
+    // The portal's page is the municipality's words, of which a short part is quoted.
+    constexpr size_t kCitado = 300;
+    if (pagina.Shown().empty()) throw;
+    throw EzunException(Mensagem("O servidor não enviou o arquivo esperado, mas: ") +
+                        TextoDoMunicipio{pagina.Shown(), kCitado} +
+                        (platform::Length(pagina.Shown()) > kCitado ? "…" : ""));
+  }
   if (!visivel) return;
 
   progresso_->setValue(100);

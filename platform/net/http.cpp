@@ -54,10 +54,8 @@ std::string PercentEncoded(std::string_view url) {
   return encoded;
 }
 
-// What a page shows, in one line and without its markup; a short part of it.
-std::string Gist(std::string_view body, std::string_view content_type,
-                 const std::function<std::string(std::string_view)>& readable) {
-  constexpr size_t kMaxGist = 300;
+// What a page shows, in one line and without its markup.
+std::string Gist(std::string_view body, std::string_view content_type) {
   const std::string text = Decode(body, CharsetOf(content_type));
   std::string gist;
   bool in_tag = false;
@@ -70,9 +68,7 @@ std::string Gist(std::string_view body, std::string_view content_type,
       if (!blank || (!gist.empty() && gist.back() != ' ')) gist += blank ? ' ' : c;
     }
   }
-  gist = Trim(readable ? readable(gist) : gist);
-  const std::string cut = Left(gist, kMaxGist);
-  return cut.size() < gist.size() ? cut + "…" : gist;
+  return Trim(gist);
 }
 
 }  // namespace
@@ -138,8 +134,7 @@ void Download(const DownloadRequest& request, const Connection& connection) {
   if (std::string_view(body).substr(0, kHeaderWithin + request.expected_header.size()).find(request.expected_header) ==
       std::string_view::npos) {
     const char* content_type = transfer.Get<char*>(CURLINFO_CONTENT_TYPE);
-    const std::string gist = Gist(body, content_type ? content_type : "", request.readable);
-    throw Error(fmt::format("O servidor não enviou o arquivo esperado{}", gist.empty() ? "." : ", mas: " + gist));
+    throw NotTheFile(Gist(body, content_type ? content_type : ""));
   }
   ReplaceFile(request.path, body);
 }

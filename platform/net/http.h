@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,19 @@ class Cancelled : public Error {
   Cancelled() : Error("O download foi cancelado.") {}
 };
 
+// An answer that is not the file expected, such as a web page in its place. The message does not quote the page, whose
+// words are the server's: Shown() holds what it shows, in one line and without its markup.
+class NotTheFile : public Error {
+ public:
+  explicit NotTheFile(std::string shown)
+      : Error("O servidor não enviou o arquivo esperado."),
+        shown_(std::make_shared<const std::string>(std::move(shown))) {}
+  const std::string& Shown() const { return *shown_; }
+
+ private:
+  std::shared_ptr<const std::string> shown_;  // Shared, so that copying the exception cannot throw.
+};
+
 struct DownloadRequest {
   std::string url;
   std::string path;
@@ -63,11 +77,9 @@ struct DownloadRequest {
   // Whether an http:// address, given or redirected to, is accepted.
   bool allow_plain_http = false;
   // When set, an answer that does not hold these bytes within its first KiB, such as a web page in place of a document,
-  // is no file: Error, with the text that the answer shows. A document's reader looks that far for its header, since
-  // some servers send a blank line or a byte-order mark before it; the file keeps them.
+  // is no file: NotTheFile. A document's reader looks that far for its header, since some servers send a blank line or
+  // a byte-order mark before it; the file keeps them.
   std::string expected_header;
-  // When set, gives what a person may read of that text, before it is cut short.
-  std::function<std::string(std::string_view text)> readable;
   // Called about every 25 ms and at the end, with the bytes so far and their total (0 while unknown). Returning false
   // ends the download with Cancelled.
   std::function<bool(int64_t received, int64_t total)> progress;

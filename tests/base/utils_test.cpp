@@ -249,5 +249,22 @@ TEST_F(Base, MasksTheValuesOfTheRunsSecretsInAMessageWhileTheRunLasts) {
   EXPECT_EQ(MascararSegredosConhecidos(recusa), recusa);
 }
 
+// The same digits in the library's words (a note's number) stay; the municipality's are masked only where a person
+// reads them, before they are cut, and an exception that is raised again keeps which words are whose.
+TEST_F(Base, MasksOnlyTheMunicipalitysWordsOfAMessageWhereAPersonReadsThem) {
+  SegredosConhecidos segredos;
+  segredos.Conhecer("1234567");
+  const Mensagem mensagem = Mensagem("NFSe Nº 1234567: ") + TextoDoMunicipio{"PIN 1234567 errado", 12} + ".";
+  EXPECT_EQ(mensagem.Texto(), "NFSe Nº 1234567: PIN 1234567.");
+  EXPECT_EQ(mensagem.ParaPessoa(), "NFSe Nº 1234567: PIN *** erra.");
+  EXPECT_THAT(mensagem.DoMunicipio(), testing::ElementsAre("PIN 1234567"));
+
+  EXPECT_THAT([&] { RelancarComo<EzunNFSeCheckParams>([&] { throw EzunException(mensagem); }, "Lote 1234567: "); },
+              Raises<EzunNFSeCheckParams>("Lote 1234567: NFSe Nº 1234567: PIN 1234567."));
+  EXPECT_THAT(
+      LogDeErros(),
+      testing::ElementsAre(testing::EndsWith("EzunNFSeCheckParams : Lote 1234567: NFSe Nº 1234567: PIN *** erra.")));
+}
+
 }  // namespace
 }  // namespace nfse

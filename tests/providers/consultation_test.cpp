@@ -75,7 +75,7 @@ TEST(BatchHeader, IsClassifiedByTheProvidersCodeOrWords) {
       rig.Service().FaultNext(fault);
       const nfse::TRetornoLote batch = Reader(rig, "ConsultaLote", rig.proxy.ConsultarLote("1", extras)).Lote();
       EXPECT_EQ(batch.Status, status);
-      EXPECT_THAT(batch.Motivo, HasSubstr(fault));
+      EXPECT_THAT(batch.Motivo.Texto(), HasSubstr(fault));
     }
   }
   // Nothing in a fault's detail counts.

@@ -91,7 +91,7 @@ TEST(Leitor, NoOperationTakesAFailureForSuccess) {
              Abrasf("Envio", resposta).Envio(), Abrasf("EnvioSincrono", resposta).Lote(),
              Abrasf("ConsultaLote", resposta).Lote(), Abrasf("Cancelamento", resposta).Cancelamento()}) {
       EXPECT_EQ(retorno.Status, kErro);
-      EXPECT_THAT(retorno.Motivo, HasSubstr(motivo));
+      EXPECT_THAT(retorno.Motivo.Texto(), HasSubstr(motivo));
     }
   }
 }
@@ -116,7 +116,7 @@ TEST(Leitor, TellsReadyFromWaitingFromRejected) {
   for (const auto& caso : casos) {
     const TRetornoLote retorno = Abrasf(caso.operacao, Soap(Escape(Em("R", caso.conteudo)))).Lote();
     EXPECT_EQ(retorno.Status, caso.status) << caso.conteudo;
-    EXPECT_EQ(retorno.Motivo, caso.motivo);
+    EXPECT_EQ(retorno.Motivo.Texto(), caso.motivo);
   }
   EXPECT_EQ(Abrasf("Envio", Soap(Escape(Em("R/Protocolo", " 0042 ")))).Envio().Protocolo, "0042");
 }
@@ -136,7 +136,7 @@ TEST(Leitor, ACancellationCountsOnlyWhenConfirmed) {
   const TRetornoCancelamento retorno = Abrasf("Cancelamento", Soap(Escape(confirmacao))).Cancelamento();
   EXPECT_EQ(retorno.DataCancelamento, "2024-03-10T08:00:00");
   EXPECT_EQ(retorno.ChaveCancelamento, "7");
-  EXPECT_EQ(retorno.Motivo, "");
+  EXPECT_EQ(retorno.Motivo.Texto(), "");
 
   const TRetornoLote lote =
       Abrasf("ConsultaLote", Em("R", Nota("7", Em("NfseCancelamento", confirmacao)) +

@@ -219,6 +219,58 @@ std::vector<std::string> ValoresDeCamposSecretos(std::string_view texto,
   return valores;
 }
 
+Mensagem::Mensagem(std::string proprio) { Juntar({std::move(proprio)}); }
+
+Mensagem::Mensagem(TextoDoMunicipio do_municipio) {
+  Juntar({std::move(do_municipio.texto), true, do_municipio.limite});
+}
+
+void Mensagem::Juntar(Parte parte) {
+  if (parte.texto.empty()) return;
+  if (!parte.do_municipio && !partes_.empty() && !partes_.back().do_municipio) {
+    partes_.back().texto += parte.texto;
+  } else {
+    partes_.push_back(std::move(parte));
+  }
+}
+
+Mensagem& Mensagem::operator+=(const Mensagem& outra) {
+  for (const Parte& parte : outra.partes_) Juntar(parte);
+  return *this;
+}
+
+void Mensagem::Acrescentar(std::string_view separador, const Mensagem& outra) {
+  if (outra.empty()) return;
+  if (!empty()) Juntar({std::string(separador)});
+  *this += outra;
+}
+
+std::string Mensagem::Parte::Cortado(std::string_view lido) const {
+  return limite ? platform::Trim(platform::Left(lido, limite)) : std::string(lido);
+}
+
+std::string Mensagem::Texto() const {
+  std::string texto;
+  for (const Parte& parte : partes_) texto += parte.Cortado(parte.texto);
+  return texto;
+}
+
+std::string Mensagem::ParaPessoa() const {
+  std::string texto;
+  for (const Parte& parte : partes_) {
+    texto += parte.Cortado(parte.do_municipio ? MascararSegredosConhecidos(parte.texto) : parte.texto);
+  }
+  return texto;
+}
+
+std::vector<std::string> Mensagem::DoMunicipio() const {
+  std::vector<std::string> textos;
+  for (const Parte& parte : partes_) {
+    if (parte.do_municipio) textos.push_back(parte.Cortado(parte.texto));
+  }
+  return textos;
+}
+
 std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& outros_campos) {
   std::vector<std::string> nomes{"Senha", "Password", "Token"};
   nomes.insert(nomes.end(), outros_campos.begin(), outros_campos.end());

@@ -19,11 +19,52 @@ std::vector<std::string> ValoresDeCamposSecretos(std::string_view texto, const s
 // The names of the fields that MascararSegredos masks: those named like a password, and `outros_campos`.
 std::vector<std::string> NomesDeCamposSecretos(const std::vector<std::string>& outros_campos = {});
 
-// A municipality's own message text (an error, an alert, a fault, the title of its page) with "***" for each value
-// that a living SegredosConhecidos holds. Only such a text, on its way to a person, is given to this: a note, an
-// answer, a log and the library's own words never are, since the same letters or digits may be a CNPJ, a number, an
-// amount or a name.
+// A municipality's own message text with "***" for each value that a living SegredosConhecidos holds. Only such a
+// text, where it reaches a person, is given to this (see Mensagem): a note, an answer, a log and the library's own
+// words never are, since the same letters or digits may be a CNPJ, a number, an amount or a name.
 std::string MascararSegredosConhecidos(std::string_view mensagem);
+
+// Words that a municipality wrote: a message of its answer, the reason of a fault, the title or the words of a page,
+// an excerpt of an answer that is not understood. They are kept as written; with a `limite`, they are cut to that many
+// characters, after their secrets are masked where a person reads them, so that the cut leaves no part of one.
+struct TextoDoMunicipio {
+  std::string texto;
+  size_t limite = 0;  // 0: the whole text.
+};
+
+// A text for a person, made of the library's own words and of the municipality's. What reaches a person (the journal,
+// the window, nfse_exception.log) takes ParaPessoa(), which masks the known secrets in the municipality's words and
+// nowhere else; what is read, compared or stored takes Texto().
+class Mensagem {
+ public:
+  Mensagem() = default;
+  Mensagem(const char* proprio) : Mensagem(std::string(proprio)) {}       // NOLINT(google-explicit-constructor)
+  Mensagem(std::string_view proprio) : Mensagem(std::string(proprio)) {}  // NOLINT(google-explicit-constructor)
+  Mensagem(std::string proprio);                                          // NOLINT(google-explicit-constructor)
+  Mensagem(TextoDoMunicipio do_municipio);                                // NOLINT(google-explicit-constructor)
+
+  Mensagem& operator+=(const Mensagem& outra);
+  friend Mensagem operator+(Mensagem esta, const Mensagem& outra) { return esta += outra; }
+  // Adds `outra` after `separador`, unless either of them is empty.
+  void Acrescentar(std::string_view separador, const Mensagem& outra);
+
+  bool empty() const { return partes_.empty(); }
+  std::string Texto() const;
+  std::string ParaPessoa() const;
+  // The municipality's words, each as it stands in Texto().
+  std::vector<std::string> DoMunicipio() const;
+
+ private:
+  struct Parte {
+    std::string texto;
+    bool do_municipio = false;
+    size_t limite = 0;
+    std::string Cortado(std::string_view lido) const;
+  };
+  void Juntar(Parte parte);
+
+  std::vector<Parte> partes_;
+};
 
 // One of the municipality's messages in an answer: the local name of the element whose whole text it is, and that text.
 struct MensagemNaResposta {

@@ -4,59 +4,75 @@
 // write nothing. Each class takes a message, or an fmt format with its arguments:
 //
 //   throw EzunNFSeCheckParams("Parâmetro \"{}\" não possui valor", nome);
+//
+// A message that quotes the municipality is a Mensagem, which the exception keeps (Relato) beside what(), so that
+// whoever shows or logs it masks the secrets in the municipality's words only.
 #pragma once
 
 #include <fmt/core.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include "Base/Segredos.h"
 #include "Base/TextoFixo.h"
 
 namespace nfse {
 
 class EzunException : public std::runtime_error {
  public:
-  explicit EzunException(const std::string& mensagem) : std::runtime_error(mensagem) {}
+  explicit EzunException(const Mensagem& mensagem)
+      : std::runtime_error(mensagem.Texto()), relato_(std::make_shared<const Mensagem>(mensagem)) {}
 
   template <class Primeiro, class... Outros>
   EzunException(fmt::format_string<Primeiro, Outros...> formato, Primeiro&& primeiro, Outros&&... outros)
       : EzunException(fmt::vformat(formato, fmt::make_format_args(primeiro, outros...))) {}
 
+  // The message with the municipality's words known apart.
+  const Mensagem& Relato() const { return *relato_; }
+
  protected:
   // Tells a parent's constructor that the object is of a descendant class, which logs under its own name.
   struct Descendente {};
-  EzunException(Descendente, const std::string& mensagem) : EzunException(mensagem) {}
+  EzunException(Descendente, const Mensagem& mensagem) : EzunException(mensagem) {}
 
   static constexpr bool kGravaLog = false;
+
+ private:
+  std::shared_ptr<const Mensagem> relato_;  // Shared, so that copying an exception cannot throw.
 };
+
+// The message of any exception: Relato() for one of the tree, else its what() as the library's own words.
+Mensagem RelatoDe(const std::exception& excecao);
 
 // The folder of the error log, one for the whole process. Empty: the host executable's folder.
 void DefinirDiretorioLogErro(std::string_view diretorio);
 
-// Appends one line to the error log. Never throws: a log that cannot be written must not hide the failure.
-void GravarLogErro(std::string_view classe, std::string_view mensagem) noexcept;
+// Appends one line to the error log, with the secrets masked as for a person. Never throws: a log that cannot be
+// written must not hide the failure.
+void GravarLogErro(std::string_view classe, const Mensagem& mensagem) noexcept;
 
 // An exception class named `kNome` below `Pai`.
 template <TextoFixo kNome, class Pai, bool kAbreRamoComLog = false>
 class Excecao : public Pai {
  public:
-  explicit Excecao(const std::string& mensagem) : Pai(EzunException::Descendente{}, mensagem) { Registrar(mensagem); }
+  explicit Excecao(const Mensagem& mensagem) : Pai(EzunException::Descendente{}, mensagem) { Registrar(mensagem); }
 
   template <class Primeiro, class... Outros>
   Excecao(fmt::format_string<Primeiro, Outros...> formato, Primeiro&& primeiro, Outros&&... outros)
       : Excecao(fmt::vformat(formato, fmt::make_format_args(primeiro, outros...))) {}
 
   // Writes the line that creating this exception would, for a failure that does not stop the operation.
-  static void Registrar(std::string_view mensagem) {
+  static void Registrar(const Mensagem& mensagem) {
     if (kGravaLog) GravarLogErro(kNome, mensagem);
   }
 
  protected:
-  Excecao(EzunException::Descendente descendente, const std::string& mensagem) : Pai(descendente, mensagem) {}
+  Excecao(EzunException::Descendente descendente, const Mensagem& mensagem) : Pai(descendente, mensagem) {}
 
   static constexpr bool kGravaLog = kAbreRamoComLog || Pai::kGravaLog;
 };
@@ -119,7 +135,7 @@ decltype(auto) RelancarComo(Corpo&& corpo, std::string_view prefixo = "") {
   try {
     return std::forward<Corpo>(corpo)();
   } catch (const std::exception& excecao) {
-    throw Classe(std::string(prefixo) + excecao.what());
+    throw Classe(Mensagem(prefixo) + RelatoDe(excecao));
   }
 }
 

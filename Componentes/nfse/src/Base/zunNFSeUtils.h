@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/Segredos.h"
 #include "platform/text/date_time.h"
 
 namespace nfse {
@@ -75,11 +76,11 @@ std::string ObterConteudoEscapadoPreservandoBr(std::string_view texto);
 // The first element in the Body of a SOAP 1.1 or 1.2 envelope; any other text unchanged.
 std::string ExtrairCorpoSoap(std::string_view texto);
 
-// For a SOAP 1.1 or 1.2 envelope whose Body holds a Fault: "O servidor respondeu com uma falha: " and its reason. Empty
-// for any other text.
-std::string DescreverFalhaSoap(std::string_view texto);
+// For a SOAP 1.1 or 1.2 envelope whose Body holds a Fault: "O servidor respondeu com uma falha: " and its reason, the
+// municipality's words. Empty for any other text.
+Mensagem DescreverFalhaSoap(std::string_view texto);
 // The same for an answer, or for the message that it carries escaped or in CDATA, as the readers take it out.
-std::string DescreverFalhaSoapNaResposta(std::string_view resposta);
+Mensagem DescreverFalhaSoapNaResposta(std::string_view resposta);
 // Whether the text is such a fault, or holds the end tag of a SOAP 1.1 fault's reason.
 bool ContemFalhaSoap(std::string_view texto);
 
@@ -98,8 +99,8 @@ std::optional<std::string> LerValorXPath(std::string_view xml, std::string_view 
 std::string LerConteudoTag(std::string_view tag, std::string_view texto);
 
 // For an answer that is a web page, such as a notice of maintenance: "O servidor respondeu com uma página HTML", with
-// the page's title, in which the run's secrets are masked. Empty for any other text.
-std::string DescreverPaginaHtml(std::string_view texto);
+// the page's title, the municipality's words. Empty for any other text.
+Mensagem DescreverPaginaHtml(std::string_view texto);
 
 // ---- Text and numbers
 

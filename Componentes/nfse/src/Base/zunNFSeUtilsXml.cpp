@@ -166,10 +166,10 @@ std::optional<std::string> MensagemCarregada(std::string_view texto) {
 
 // The first that `motivo` finds in the answer or in the messages that it carries, one inside the other.
 template <class Motivo>
-std::string PrimeiroMotivo(std::string_view resposta, Motivo motivo) {
+auto PrimeiroMotivo(std::string_view resposta, Motivo motivo) -> decltype(motivo(resposta)) {
   std::string texto(resposta);
   for (int nivel = 1;; ++nivel) {
-    if (std::string achado = motivo(texto); !achado.empty()) return achado;
+    if (auto achado = motivo(texto); !achado.empty()) return achado;
     std::optional<std::string> mensagem = nivel < kNiveisDeMensagem ? MensagemCarregada(texto) : std::nullopt;
     if (!mensagem) return "";
     texto = std::move(*mensagem);
@@ -184,7 +184,7 @@ std::string MotivoParaNaoLerResposta(std::string_view resposta) {
   return PrimeiroMotivo(resposta, [](std::string_view texto) { return MotivoNoDocumento(texto); });
 }
 
-std::string DescreverFalhaSoapNaResposta(std::string_view resposta) {
+Mensagem DescreverFalhaSoapNaResposta(std::string_view resposta) {
   return PrimeiroMotivo(resposta, [](std::string_view texto) { return DescreverFalhaSoap(texto); });
 }
 
@@ -260,7 +260,7 @@ std::string ExtrairCorpoSoap(std::string_view texto) {
   return corpo ? corpo.Xml() : std::string(texto);
 }
 
-std::string DescreverFalhaSoap(std::string_view texto) {
+Mensagem DescreverFalhaSoap(std::string_view texto) {
   constexpr std::string_view kVersoes[] = {"http://schemas.xmlsoap.org/soap/envelope/",
                                            "http://www.w3.org/2003/05/soap-envelope"};
   const auto envelope = platform::ContainsIgnoreCase(texto, "Fault") ? Document::TryParse(texto) : std::nullopt;
@@ -273,7 +273,7 @@ std::string DescreverFalhaSoap(std::string_view texto) {
   std::string motivo = platform::Trim(falha.Child("faultstring").Text());
   if (motivo.empty()) motivo = platform::Trim(falha.Child("Reason").Text());
   if (motivo.empty()) motivo = platform::Trim(falha.Text());
-  return "O servidor respondeu com uma falha: " + platform::Left(MascararSegredosConhecidos(motivo), 500);
+  return Mensagem("O servidor respondeu com uma falha: ") + TextoDoMunicipio{motivo, 500};
 }
 
 bool ContemFalhaSoap(std::string_view texto) {
@@ -301,11 +301,12 @@ std::optional<std::string> LerValorXPath(std::string_view xml, std::string_view 
   return valor ? std::optional(platform::Trim(*valor)) : std::nullopt;
 }
 
-std::string DescreverPaginaHtml(std::string_view texto) {
+Mensagem DescreverPaginaHtml(std::string_view texto) {
   const std::string inicio = platform::Trim(platform::ToLower(platform::Left(texto, 200)));
   if (!inicio.starts_with("<html") && !Contains(inicio, "<!doctype html")) return {};
-  const std::string titulo = MascararSegredosConhecidos(platform::Trim(LerConteudoTag("title", texto)));
-  return "O servidor respondeu com uma página HTML" + (titulo.empty() ? "." : ": " + titulo);
+  const std::string titulo = platform::Trim(LerConteudoTag("title", texto));
+  if (titulo.empty()) return "O servidor respondeu com uma página HTML.";
+  return Mensagem("O servidor respondeu com uma página HTML: ") + TextoDoMunicipio{titulo};
 }
 
 std::string LerConteudoTag(std::string_view tag, std::string_view texto) {

@@ -35,7 +35,7 @@ class TzunLondrinaItem : public Base {
     try {
       TzunSOAPItem::ProcessarEnvio(nfse, requisicao);
     } catch (const std::exception& falha) {
-      throw EzunNFSeException(platform::Contains(falha.what(), kFalha) ? std::string(kAviso) : falha.what());
+      throw EzunNFSeException(platform::Contains(falha.what(), kFalha) ? Mensagem(kAviso) : RelatoDe(falha));
     }
   }
 };

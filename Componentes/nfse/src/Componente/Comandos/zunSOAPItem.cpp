@@ -9,10 +9,10 @@ namespace {
 
 // Why nothing is read from an answer as it arrives, before any provider treats it: its XML would not say what its
 // text says. Empty when it may be read.
-std::string MotivoParaNaoLer(const std::string& resposta) {
+Mensagem MotivoParaNaoLer(const std::string& resposta) {
   const std::string motivo = MotivoParaNaoLerResposta(resposta);
   if (motivo.empty()) return "";
-  const std::string pagina = DescreverPaginaHtml(resposta);
+  Mensagem pagina = DescreverPaginaHtml(resposta);
   return pagina.empty() ? "A resposta do servidor não é válida: " + motivo : pagina;
 }
 
@@ -56,8 +56,8 @@ void TzunSOAPItem::ProcessarEnvio(TzunCustomNFSe& nfse, const std::string& requi
     std::string resposta = EnviarRequisicao(nfse, corrigida);
     // A refused answer, or a SOAP fault, is logged as it came: the municipality may have acted on the request all the
     // same. A fault is a failure whatever its detail holds, and so is one in the message that the answer carries.
-    const std::string ilegivel = MotivoParaNaoLer(resposta);
-    const std::string falha = ilegivel.empty() ? DescreverFalhaSoapNaResposta(resposta) : "";
+    const Mensagem ilegivel = MotivoParaNaoLer(resposta);
+    const Mensagem falha = ilegivel.empty() ? DescreverFalhaSoapNaResposta(resposta) : "";
     if (ilegivel.empty() && falha.empty()) resposta = TratarRespostaServidor(nfse, resposta);
     if (const auto campos = CamposSecretos(); !campos.empty()) resposta = MascararSegredos(resposta, campos);
     try {
