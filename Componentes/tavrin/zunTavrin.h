@@ -38,13 +38,13 @@ class TzunTavrin {
   // Succeeds only when the municipality confirms the cancellation.
   TRetornoCancelamento RetornoCancelamento(std::string_view resposta);
 
-  // The answer to show a person, in which the run's secrets are masked where the municipality's messages quote them
-  // (Base/Segredos.h). `operacao` names the result: "EnvioSincrono", "ConsultaLote", "ConsultaRps" or "Cancelamento".
-  // Throws as the results do.
+  // The answer as the window's tabs show it, in which the run's secrets are masked where the municipality's messages
+  // quote them (Base/Segredos.h). `operacao` names the result: "EnvioSincrono", "ConsultaLote", "ConsultaRps" or
+  // "Cancelamento". Throws as the results do.
   std::string ParaExibir(std::string_view operacao, std::string_view resposta);
 
-  // The same results as CSV: a line of member names, then a line for the result or for each of its notes, without the
-  // notes' XML. `opcoes` is reserved.
+  // The same results as CSV, which the window shows: a line of member names, then a line for the result or for each of
+  // its notes, without the notes' XML; `Motivo` as a person reads it (Mensagem::ParaPessoa). `opcoes` is reserved.
   std::string RetornoEnvioParaCsv(std::string_view resposta, int opcoes = 0);
   std::string RetornoEnvioSincronoParaCsv(std::string_view resposta, int opcoes = 0);
   std::string RetornoLoteParaCsv(std::string_view resposta, int opcoes = 0);

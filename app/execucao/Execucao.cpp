@@ -15,7 +15,10 @@
 namespace nfse {
 
 Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dialogos_da_janela)
-    : pedido(std::move(pedido_do_host)), vista(vista_da_janela), dialogos(dialogos_da_janela) {
+    : vista_sem_segredos_(vista_da_janela, campos_secretos_),
+      pedido(std::move(pedido_do_host)),
+      vista(vista_sem_segredos_),
+      dialogos(dialogos_da_janela) {
   nfse.OnLog = [this](const std::string& nome, const std::string& /*id*/, const std::string& arquivo) {
     const bool resposta = platform::ContainsIgnoreCase(nome, "resposta");
     arquivo_resposta = resposta ? arquivo : "";
@@ -171,6 +174,6 @@ void Execucao::Relatar(const std::vector<Mensagem>& textos) {
   for (const Mensagem& texto : textos) ExibirFalha(texto);
 }
 
-void Execucao::ExibirFalha(const Mensagem& texto) { vista.ExibirFalha(SemSegredos(texto.ParaPessoa())); }
+void Execucao::ExibirFalha(const Mensagem& texto) { vista.ExibirFalha(texto.ParaPessoa()); }
 
 }  // namespace nfse

@@ -29,7 +29,29 @@ struct Escolhas {
   Parametros parametros;
 };
 
+// The window as a run sees it: every text that it shows has the credential fields masked by their names.
+class VistaSemSegredos : public Vista {
+ public:
+  VistaSemSegredos(Vista& janela, const std::vector<std::string>& campos) : janela_(janela), campos_(campos) {}
+
+  void MarcarEtapa(int etapa, Estado estado) override { janela_.MarcarEtapa(etapa, estado); }
+  void DetalharEtapa(int etapa, const std::string& detalhe) override {
+    janela_.DetalharEtapa(etapa, MascararSegredos(detalhe, campos_));
+  }
+  void Exibir(Aba aba, std::string texto) override { janela_.Exibir(aba, MascararSegredos(texto, campos_)); }
+  void ExibirRecusa(std::string texto) override { janela_.ExibirRecusa(MascararSegredos(texto, campos_)); }
+  void ExibirFalha(const std::string& texto) override { janela_.ExibirFalha(MascararSegredos(texto, campos_)); }
+
+ private:
+  Vista& janela_;
+  const std::vector<std::string>& campos_;
+};
+
 class Execucao {
+  // The provider's credential fields, which `vista` masks: first, since `vista` is made of them.
+  std::vector<std::string> campos_secretos_;
+  VistaSemSegredos vista_sem_segredos_;
+
  public:
   Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dialogos_da_janela);
   Execucao(const Execucao&) = delete;
@@ -48,7 +70,7 @@ class Execucao {
 
   bool EmProducao() { return nfse.Ambiente() == akProducao; }
   // Remembers the chosen certificate and hands it, with the PIN, to the component. From then on the values of the run's
-  // secrets are masked in the municipality's messages that the converter reads (Base/Segredos.h). Then opens the
+  // secrets are masked in the municipality's words wherever they reach a person (Mensagem::ParaPessoa). Then opens the
   // certificate, which throws when it cannot be opened.
   void Preparar();
   // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.
@@ -56,7 +78,7 @@ class Execucao {
 
   // Marks the step and adds the words to the summary.
   void Concluir(int etapa, const std::string& palavras);
-  // Shows a batch, or the answer that `operacao` names (see TzunTavrin::ParaExibir).
+  // Shows a batch, or the answer that `operacao` names with its messages masked (see TzunTavrin::ParaExibir).
   void ExibirXml(const std::string& texto, std::string_view operacao = {});
   // A batch or an answer with the provider's credential fields masked by their names. Only this form is shown,
   // journaled or stored.
@@ -77,6 +99,7 @@ class Execucao {
   void ExibirFalha(const Mensagem& texto);
 
   const Pedido pedido;
+  // Every text that a run shows passes here.
   Vista& vista;
   Dialogos& dialogos;
   BancoDoHost banco;
@@ -96,7 +119,6 @@ class Execucao {
  private:
   LogUsuario OrigemDoLog() const { return {pedido.IdUsuario, "Gerenciamento RPS", "frmGerenciadorRPS", pedido.IdRps}; }
 
-  std::vector<std::string> campos_secretos_;
   SegredosConhecidos segredos_;
 };
 

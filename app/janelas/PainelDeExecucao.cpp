@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "Base/Segredos.h"
 #include "app/janelas/DialogosQt.h"
 #include "app/janelas/ImagensDeEtapa.h"
 #include "app/janelas/VisorDeTexto.h"
@@ -100,16 +99,16 @@ void PainelDeExecucao::DetalharEtapa(int etapa, const std::string& detalhe) {
 }
 
 void PainelDeExecucao::Exibir(Aba aba, std::string texto) {
-  visores_.at(static_cast<size_t>(aba))->Exibir(MascararSegredos(texto));
+  visores_.at(static_cast<size_t>(aba))->Exibir(std::move(texto));
 }
 
 void PainelDeExecucao::ExibirRecusa(std::string texto) {
-  visores_.at(static_cast<size_t>(Aba::kXmlFormatado))->Exibir(MascararSegredos(texto), Qt::red);
+  visores_.at(static_cast<size_t>(Aba::kXmlFormatado))->Exibir(std::move(texto), Qt::red);
 }
 
 void PainelDeExecucao::ExibirFalha(const std::string& texto) {
   if (!platform::gui::AnybodyCanLook()) return DialogosQt({}).MostrarErro(kTituloDeErro, texto);
-  falhas_->appendPlainText(ToQString(MascararSegredos(texto)).simplified());
+  falhas_->appendPlainText(ToQString(texto).simplified());
   falhas_->show();
 }
 

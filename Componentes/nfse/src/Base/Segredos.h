@@ -38,14 +38,15 @@ struct TextoDoMunicipio {
 class Mensagem {
  public:
   Mensagem() = default;
-  Mensagem(const char* proprio) : Mensagem(std::string(proprio)) {}       // NOLINT(google-explicit-constructor)
-  Mensagem(std::string_view proprio) : Mensagem(std::string(proprio)) {}  // NOLINT(google-explicit-constructor)
-  Mensagem(std::string proprio);                                          // NOLINT(google-explicit-constructor)
-  Mensagem(TextoDoMunicipio do_municipio);                                // NOLINT(google-explicit-constructor)
+  // The library's own words, which convert by themselves; the municipality's come only as a TextoDoMunicipio.
+  Mensagem(const char* proprio) : Mensagem(std::string(proprio)) {}
+  Mensagem(std::string_view proprio) : Mensagem(std::string(proprio)) {}
+  Mensagem(std::string proprio);
+  Mensagem(TextoDoMunicipio do_municipio);
 
   Mensagem& operator+=(const Mensagem& outra);
   friend Mensagem operator+(Mensagem esta, const Mensagem& outra) { return esta += outra; }
-  // Adds `outra` after `separador`, unless either of them is empty.
+  // Adds `outra`, after `separador` unless this is empty; nothing when `outra` is empty.
   void Acrescentar(std::string_view separador, const Mensagem& outra);
 
   bool empty() const { return partes_.empty(); }
