@@ -436,6 +436,9 @@ class TzunGerarRegisterXmlNFSeDSF : public TzunGerarRegisterXmlRpsComAssinatura 
   ChaveRps ChaveDoRps(Node rps) override {
     return LerCampos(rps, {"/InscricaoMunicipalPrestador", "/NumeroRPS", "/SerieRPS", "/TipoRPS"});
   }
+
+  // A Nota repeats every field of its RPS.
+  bool TrazORps(Node) override { return true; }
 };
 
 class TzunRetornaCampoComumDSF : public TzunRetornaCampoComumAbrasf {
