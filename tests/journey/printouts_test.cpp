@@ -80,6 +80,27 @@ TEST_P(PrintoutTest, ShowsEveryAmountThatTheNoteOrItsRpsGives) {
   }
 }
 
+// São Paulo's note leaves out its deductions and taxes, which only the request log then knows; its model has no
+// discounts and no other withholdings, which print as they would with the RPS.
+TEST(Printout, WithoutItsRpsOnlyWhatTheModelHasIsUnknown) {
+  const Journey& row = JourneyNamed("SaoPaulo");
+  Application app(StrictOptions(row));
+  PrepareHost(row, app);
+  app.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+  app.RunAll({ProcessarLote(kFirstRow)});
+  ASSERT_THAT(app.Service().Exchanges(), Not(IsEmpty()));
+  AddRowsOf(row, app.Service().Exchanges().front().message, app);
+  ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow)}).at(0)) << app.Report();
+  std::filesystem::remove_all(app.Path("Log"));
+
+  ASSERT_TRUE(app.RunAll({ExportaPDF(kFirstRow)}).at(0)) << app.Report();
+  const std::string printed = Words(app.PdfText(kBatch, app.Service().Notes().front().number));
+  EXPECT_THAT(printed, AllOf(HasSubstr("\ndesconhecido R$ 0,00 desconhecido 5,00% R$ 15,02\n"),
+                             HasSubstr("\ndesconhecido desconhecido desconhecido desconhecido desconhecido\n"),
+                             HasSubstr("\nNão R$ 0,00 R$ 0,00 desconhecido\n"), HasSubstr("Impressa sem o RPS")));
+  EXPECT_THAT(platform::Join(app.Journal(), "\n"), HasSubstr("gerado sem o RPS"));
+}
+
 // The examples' first RPS is of R$ 1.500,00, with PIS of R$ 9,75 and COFINS of R$ 45,00.
 INSTANTIATE_TEST_SUITE_P(Providers, PrintoutTest,
                          testing::Values(Printout{"Agili", "Agili", {}, {"R$ 1.500,00", "R$ 9,75", "R$ 45,00"}, true},
