@@ -276,7 +276,9 @@ class EnvioLote {
     for (const TRetornoNFSe& nota : retorno_.Notas) lista += fmt::format("{}\n{:=<48}\n\n", ListarNota(nota), "");
     vista_.Exibir(Aba::kCampos, std::move(lista));
     ressalva_.clear();
-    completo_ = NovoGravador().Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
+    GravadorDeNotas gravador = NovoGravador();
+    completo_ = gravador.Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
+    notas_ = gravador.DoEmitente();
     // It may tell why some of the RPS got no note.
     if (retorno_.Motivo.empty()) return;
     const std::string aviso = std::string(kAvisoDaPrefeitura) + retorno_.Motivo;
@@ -292,12 +294,14 @@ class EnvioLote {
     GravadorDeNotas gravador = NovoGravador();
     const bool do_fabricante = sincrono_ && gravador.DoFabricante(resposta_);
 
-    const size_t total = retorno_.TotalNotas();
+    // An answer whose every note is another issuer's leaves nothing to export.
+    if (notas_.empty() && !retorno_.Notas.empty()) return false;
+    const size_t total = notas_.size();
     std::vector<std::string> falhas;
     std::vector<std::string> sem_rps;
     for (size_t i = 0; i < total; ++i) {
       vista_.DetalharEtapa(kExportar, fmt::format("( Exportando {} de {} )", i + 1, total));
-      const TRetornoNFSe& nota = retorno_.Nota(i);
+      const TRetornoNFSe& nota = notas_[i];
       try {
         exportador.Exportar({execucao_.numero_lote, nota.NumeroNfse, nota.NumeroRps, nota.Xml},
                             do_fabricante ? gravador.XmlDoFabricante(nota, execucao_.pedido.IdRps) : nota.Xml);
@@ -341,7 +345,8 @@ class EnvioLote {
   std::string resultado_sincrono_;
   std::string resposta_;  // The answer that holds the notes.
   TRetornoLote retorno_;
-  bool completo_ = false;  // Whether every note found its row, and every row its note.
+  std::vector<TRetornoNFSe> notas_;  // Those of the answer that are the issuer's.
+  bool completo_ = false;            // Whether every note found its row, and every row its note.
   std::string ressalva_;
   // Why the send stopped, where it was sent and the municipality's answer says so.
   std::string parada_;

@@ -13,6 +13,8 @@
 namespace nfse {
 namespace {
 
+constexpr std::string_view kRemetenteDasRespostas = "RemetenteDasRespostas";
+
 std::string NaoGravada(const TRetornoNFSe& nota, std::string_view causa) {
   return fmt::format("NFSe Nº {} (código de verificação {}, RPS Nº {}) não gravada: {}",
                      platform::Trim(nota.NumeroNfse), nota.CodigoVerificacao, nota.NumeroRps, causa);
@@ -44,19 +46,28 @@ GravadorDeNotas::GravadorDeNotas(Execucao& execucao, std::string xml_assinado)
   if (!fabricante_.texto.empty()) optante_simples_ = execucao.banco.LerParametro("OPT_SIMP") == "S";
 }
 
-bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases) {
-  if (!execucao_.EmProducao()) return true;
+bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& todas, const Fases& fases) {
+  do_emitente_.clear();
+  std::vector<std::string> de_outro;
+  for (const TRetornoNFSe& nota : todas) {
+    if (const std::string emitente = DeOutroEmitente(nota); !emitente.empty()) {
+      de_outro.push_back(NaoGravada(nota, emitente));
+    } else {
+      do_emitente_.push_back(nota);
+    }
+  }
+  const std::vector<TRetornoNFSe>& notas = do_emitente_;
+  avisos_ = de_outro;
+  if (!execucao_.EmProducao()) {
+    execucao_.Relatar(avisos_);
+    return de_outro.empty();
+  }
 
   bool recusada = false;
-  bool completo = true;
+  bool completo = de_outro.empty();
   try {
     const auto linhas = EscolherLinhas(notas);
     for (size_t i = 0; i < notas.size(); ++i) {
-      if (const std::string emitente = DeOutroEmitente(notas[i]); !emitente.empty()) {
-        avisos_.push_back(NaoGravada(notas[i], emitente));
-        completo = false;
-        continue;
-      }
       try {
         if (const auto& id = linhas[i]; id && GravarRetornoNFSe(notas[i], *id, fases)) continue;
         avisos_.push_back(NaoGravada(notas[i], "não há em NFSE_RPS uma linha só dela."));
@@ -70,7 +81,7 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
     execucao_.banco.Commit();
   } catch (const platform::db::Error& falha) {
     recusada = true;
-    avisos_.clear();
+    avisos_ = de_outro;
     for (const TRetornoNFSe& nota : notas) avisos_.push_back(NaoGravada(nota, falha.what()));
   }
 
@@ -86,13 +97,13 @@ std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
   const std::string da_nota = SomenteNumeros(nota.Cnpj);
   const std::string do_lote = SomenteNumeros(execucao_.nfse.CNPJ());
   if (da_nota.empty() || do_lote.empty() || da_nota == do_lote) return "";
-  // A head office may send for its branch where the provider takes its CNPJ, whose answers then name the sender.
-  // Elsewhere the note names its issuer, and a note of the head office is not the branch's.
+  // A provider whose answers name the sender says which one it is, given the Extras of an operation.
   TzunNFSe& nfse = execucao_.nfse;
-  if (nfse.PossuiComando("EnviarLoteRPS") && nfse.ObterComando("EnviarLoteRPS").Parametros().Existe("CnpjMatriz")) {
+  if (nfse.PossuiComando(kRemetenteDasRespostas)) {
+    TzunCollectionItem& remetente = nfse.ObterComando(kRemetenteDasRespostas);
     const Parametros& parametros = execucao_.escolhas.parametros;
     for (const std::string* extras : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
-      if (SomenteNumeros(LerParametroExtra(*extras, "CnpjMatriz")) == da_nota) return "";
+      if (SomenteNumeros(remetente.Executar(nfse, {{"Extras", *extras}})) == da_nota) return "";
     }
   }
   return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(nota.Cnpj),

@@ -201,7 +201,7 @@ TEST_P(ConfirmationTest, ARowWithoutANoteDoesNotTakeTheCancellationOfAnothersNot
   EXPECT_THAT(Journal(), HasSubstr(fmt::format("é a do RPS {} de NFSE_RPS", kFirstRow)));
 }
 
-// A send, and then a consultation, whose notes all name the other issuer.
+// A send, and then a consultation, whose notes all name the other issuer: neither stored nor printed.
 TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
   if (kNotesNameNoIssuer.contains(row_.name)) GTEST_SKIP() << kNotesNameNoIssuer.at(row_.name);
   ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
@@ -229,6 +229,8 @@ TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
   }
   const auto sent = refusals();
   EXPECT_GT(sent, 0) << Journal();
+  EXPECT_THAT(app_.Pdfs(kBatch), IsEmpty()) << "A note of another issuer was printed";
+  EXPECT_THAT(Journal(), Not(HasSubstr("NFSe Exportado")));
   if (!row_.refuses_consultation.empty()) return;
 
   const int last = kFirstRow + static_cast<int>(notes.size()) - 1;

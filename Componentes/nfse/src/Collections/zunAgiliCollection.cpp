@@ -111,6 +111,8 @@ class TzunGerarRegisterXmlNFSeAgili : public TzunGerarRegisterXmlNFSeAbrasf {
   std::string ComandoLocalizarNfse() override { return "."; }
   std::string ComandoNodeRps() override { return "//DeclaracaoPrestacaoServico"; }
   std::string ComandoLocalizarRps() override { return ComandoNodeRps(); }
+  // A note holds its whole declaration.
+  bool TrazORps(Node nota) override { return !nota.Descendants("DeclaracaoPrestacaoServico").empty(); }
 };
 
 class TzunAgiliCollection : public TzunAbrasfCollection {

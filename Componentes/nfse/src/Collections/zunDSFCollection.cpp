@@ -436,6 +436,9 @@ class TzunGerarRegisterXmlNFSeDSF : public TzunGerarRegisterXmlRpsComAssinatura 
   ChaveRps ChaveDoRps(Node rps) override {
     return LerCampos(rps, {"/InscricaoMunicipalPrestador", "/NumeroRPS", "/SerieRPS", "/TipoRPS"});
   }
+
+  // A Nota repeats every field of its RPS.
+  bool TrazORps(Node) override { return true; }
 };
 
 class TzunRetornaCampoComumDSF : public TzunRetornaCampoComumAbrasf {
@@ -467,6 +470,13 @@ class TzunRetornaCampoComumDSF : public TzunRetornaCampoComumAbrasf {
   }
 };
 
+// "RemetenteDasRespostas": the CNPJ that the answers name as the notes' issuer in place of the settings', given an
+// operation's Extras. Every header names the sender, which is the head office when one sends for its branch.
+class TzunRemetenteDasRespostasDSF : public TzunCollectionItem {
+  void RegisterParams() override { Registrar({"Extras"}); }
+  void Execute(TzunCustomNFSe&) override { DefinirResponse(ExtraOu("CnpjMatriz", "")); }
+};
+
 class TzunDSFCollection : public TzunNFSeCollection {
   void RegistrarComandos() override {
     Adicionar<TzunGerarXMLPorTX2DSF>("GerarXMLPorTX2");
@@ -483,6 +493,7 @@ class TzunDSFCollection : public TzunNFSeCollection {
     Adicionar<TzunGerarRegisterXmlNFSeDSF>("GerarRegisterXml");
     Adicionar<TzunRetornaChaveAbrasf>("RetornaChave");
     Adicionar<TzunRetornaCampoComumDSF>("RetornaCampoComum");
+    Adicionar<TzunRemetenteDasRespostasDSF>("RemetenteDasRespostas");
     Adicionar<QuebraDeLinha<"&amp;lt;br /&amp;gt;">>("RetornaStringQuebraDeLinha");
     Adicionar<TzunExtractEscapedContentAbrasf>("ExtractEscapedContent");
     Adicionar<TzunGerarXMLPorTX2_ProxyNFSeDSF>("GerarXMLPorTX2_ViaProxy");
