@@ -56,7 +56,10 @@ TRetornoCancelamento LeitorDeRetorno::Cancelamento() const {
     return {{.Motivo = "A confirmação do cancelamento não diz de que NFSe é: nada foi gravado. Consulte a NFSe.",
              .Inconclusivo = true}};
   }
-  return {{Valor("ChaveCancelamento"), StatusRetorno::kSucesso}, OrdenarData(Valor("DataCancelamento")), numero};
+  return {{Valor("ChaveCancelamento"), StatusRetorno::kSucesso},
+          OrdenarData(Valor("DataCancelamento")),
+          numero,
+          Valor("Cnpj")};
 }
 
 std::vector<std::string> LeitorDeRetorno::TextosDasMensagens() const {

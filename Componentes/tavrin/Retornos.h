@@ -50,6 +50,7 @@ struct TRetornoLote : TRetorno {
 struct TRetornoCancelamento : TRetorno {
   std::string DataCancelamento;
   std::string NumeroNfse;  // Of the note that a success confirms, when the answer names it.
+  std::string Cnpj;        // Of that note's issuer, when the answer names one.
 };
 
 }  // namespace nfse

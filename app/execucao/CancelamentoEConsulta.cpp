@@ -100,13 +100,18 @@ bool Atendido(Execucao& execucao, const TRetorno& retorno) {
   return false;
 }
 
-// Whether a confirmation is that of the note, where both name one.
+// Whether a confirmation is that of the note, where both name one, and of the host's note, where it names an issuer.
 bool ConfirmaANota(Execucao& execucao, const TRetornoCancelamento& retorno, const std::string& nota) {
-  if (retorno.NumeroNfse.empty() || nota.empty() || MesmaNota(retorno.NumeroNfse, nota)) return true;
+  std::string aviso;
+  if (const std::string emitente = DeOutroEmitente(execucao, retorno.Cnpj); !emitente.empty()) {
+    aviso = fmt::format("A resposta confirma um cancelamento, mas {} Nada foi gravado.", emitente);
+  } else if (!retorno.NumeroNfse.empty() && !nota.empty() && !MesmaNota(retorno.NumeroNfse, nota)) {
+    aviso = fmt::format("A resposta confirma o cancelamento da NFSe Nº {}, e não o da NFSe Nº {}: nada foi gravado.",
+                        retorno.NumeroNfse, nota);
+  } else {
+    return true;
+  }
   execucao.vista.MarcarEtapa(kRetorno, Estado::kFalhou);
-  const std::string aviso =
-      fmt::format("A resposta confirma o cancelamento da NFSe Nº {}, e não o da NFSe Nº {}: nada foi gravado.",
-                  retorno.NumeroNfse, nota);
   execucao.Relatar({aviso});
   return false;
 }

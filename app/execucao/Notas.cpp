@@ -52,7 +52,7 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
   try {
     const auto linhas = EscolherLinhas(notas);
     for (size_t i = 0; i < notas.size(); ++i) {
-      if (const std::string emitente = DeOutroEmitente(notas[i]); !emitente.empty()) {
+      if (const std::string emitente = DeOutroEmitente(execucao_, notas[i].Cnpj); !emitente.empty()) {
         avisos_.push_back(NaoGravada(notas[i], emitente));
         completo = false;
         continue;
@@ -82,21 +82,21 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
   return completo && !incompleta_ && sem_nota.empty();
 }
 
-std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
-  const std::string da_nota = SomenteNumeros(nota.Cnpj);
-  const std::string do_lote = SomenteNumeros(execucao_.nfse.CNPJ());
+std::string DeOutroEmitente(Execucao& execucao, const std::string& cnpj) {
+  const std::string da_nota = SomenteNumeros(cnpj);
+  const std::string do_lote = SomenteNumeros(execucao.nfse.CNPJ());
   if (da_nota.empty() || do_lote.empty() || da_nota == do_lote) return "";
   // A head office may send for its branch where the provider takes its CNPJ, whose answers then name the sender.
   // Elsewhere the note names its issuer, and a note of the head office is not the branch's.
-  TzunNFSe& nfse = execucao_.nfse;
+  TzunNFSe& nfse = execucao.nfse;
   if (nfse.PossuiComando("EnviarLoteRPS") && nfse.ObterComando("EnviarLoteRPS").Parametros().Existe("CnpjMatriz")) {
-    const Parametros& parametros = execucao_.escolhas.parametros;
+    const Parametros& parametros = execucao.escolhas.parametros;
     for (const std::string* extras : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
       if (SomenteNumeros(LerParametroExtra(*extras, "CnpjMatriz")) == da_nota) return "";
     }
   }
-  return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(nota.Cnpj),
-                     execucao_.nfse.CNPJ());
+  return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(cnpj),
+                     execucao.nfse.CNPJ());
 }
 
 std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
