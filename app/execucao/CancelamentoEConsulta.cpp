@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Base/zunNFSeException.h"
+#include "Collections/ChaveDeAcessoInfisc.h"
 #include "app/execucao/Execucao.h"
 #include "app/execucao/Notas.h"
 #include "app/execucao/Textos.h"
@@ -24,19 +25,12 @@ std::string MontarChaveCancelamento(const Pedido& pedido) {
   return pedido.NumeroNfse;
 }
 
-// An access key of INFISC: state (2), CNPJ (14), model (2), series (3), the note's number (9), a random code (9).
-// The series may hold letters.
-constexpr size_t kChaveDeAcesso = 39;
-constexpr size_t kNumeroNaChaveDeAcesso = 21;
-constexpr size_t kDigitosDoNumeroNaChave = 9;
-
 // The note that the key names, in the provider's form of the key; none where that form names no note.
 std::optional<std::string> NotaDaChave(std::string_view provedor, const std::string& chave) {
   if (platform::EqualsIgnoreCase(provedor, "INFISC")) {
-    const std::string acesso = platform::Trim(chave);
-    if (acesso.size() != kChaveDeAcesso) return std::nullopt;
-    const std::string numero = acesso.substr(kNumeroNaChaveDeAcesso, kDigitosDoNumeroNaChave);
-    return SomenteNumeros(numero) == numero ? std::optional(numero) : std::nullopt;
+    const auto acesso = LerChaveDeAcessoInfisc(chave);
+    if (!acesso) return std::nullopt;
+    return SomenteNumeros(acesso->numero) == acesso->numero ? std::optional(acesso->numero) : std::nullopt;
   }
   // These name the note by its control number or its place in the batch.
   for (const char* sem_numero : {"FGMAISS", "ISSONLINE"}) {
@@ -101,13 +95,18 @@ bool Atendido(Execucao& execucao, const TRetorno& retorno) {
   return false;
 }
 
-// Whether a confirmation is that of the note, where both name one.
+// Whether a confirmation is that of the note, where both name one, and of the host's note, where it names an issuer.
 bool ConfirmaANota(Execucao& execucao, const TRetornoCancelamento& retorno, const std::string& nota) {
-  if (retorno.NumeroNfse.empty() || nota.empty() || MesmaNota(retorno.NumeroNfse, nota)) return true;
+  std::string aviso;
+  if (const std::string emitente = DeOutroEmitente(execucao, retorno.Cnpj); !emitente.empty()) {
+    aviso = fmt::format("A resposta confirma um cancelamento, mas {} Nada foi gravado.", emitente);
+  } else if (!retorno.NumeroNfse.empty() && !nota.empty() && !MesmaNota(retorno.NumeroNfse, nota)) {
+    aviso = fmt::format("A resposta confirma o cancelamento da NFSe Nº {}, e não o da NFSe Nº {}: nada foi gravado.",
+                        retorno.NumeroNfse, nota);
+  } else {
+    return true;
+  }
   execucao.vista.MarcarEtapa(kRetorno, Estado::kFalhou);
-  const std::string aviso =
-      fmt::format("A resposta confirma o cancelamento da NFSe Nº {}, e não o da NFSe Nº {}: nada foi gravado.",
-                  retorno.NumeroNfse, nota);
   execucao.Relatar({aviso});
   return false;
 }

@@ -50,7 +50,7 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& todas, const Fases
   do_emitente_.clear();
   std::vector<std::string> de_outro;
   for (const TRetornoNFSe& nota : todas) {
-    if (const std::string emitente = DeOutroEmitente(nota); !emitente.empty()) {
+    if (const std::string emitente = DeOutroEmitente(execucao_, nota.Cnpj); !emitente.empty()) {
       de_outro.push_back(NaoGravada(nota, emitente));
     } else {
       do_emitente_.push_back(nota);
@@ -93,21 +93,21 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& todas, const Fases
   return completo && !incompleta_ && sem_nota.empty();
 }
 
-std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
-  const std::string da_nota = SomenteNumeros(nota.Cnpj);
-  const std::string do_lote = SomenteNumeros(execucao_.nfse.CNPJ());
+std::string DeOutroEmitente(Execucao& execucao, const std::string& cnpj) {
+  const std::string da_nota = SomenteNumeros(cnpj);
+  const std::string do_lote = SomenteNumeros(execucao.nfse.CNPJ());
   if (da_nota.empty() || do_lote.empty() || da_nota == do_lote) return "";
   // A provider whose answers name the sender says which one it is, given the Extras of an operation.
-  TzunNFSe& nfse = execucao_.nfse;
+  TzunNFSe& nfse = execucao.nfse;
   if (nfse.PossuiComando(kRemetenteDasRespostas)) {
     TzunCollectionItem& remetente = nfse.ObterComando(kRemetenteDasRespostas);
-    const Parametros& parametros = execucao_.escolhas.parametros;
+    const Parametros& parametros = execucao.escolhas.parametros;
     for (const std::string* extras : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
       if (SomenteNumeros(remetente.Executar(nfse, {{"Extras", *extras}})) == da_nota) return "";
     }
   }
-  return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(nota.Cnpj),
-                     execucao_.nfse.CNPJ());
+  return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(cnpj),
+                     execucao.nfse.CNPJ());
 }
 
 std::vector<std::string> GravadorDeNotas::LinhasSemNota() {

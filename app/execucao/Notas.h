@@ -18,6 +18,10 @@ std::string ListarNota(const TRetornoNFSe& nota);
 // letter.
 bool MesmaNota(std::string_view uma, std::string_view outra);
 
+// Why a note of the issuer of CNPJ `cnpj` is not the host's; empty when it is, or `cnpj` is empty. Storing and
+// cancelling decide it alike.
+std::string DeOutroEmitente(Execucao& execucao, const std::string& cnpj);
+
 class GravadorDeNotas {
  public:
   // `xml_assinado` is the batch as it was sent, without its credentials; empty when this run sent none.
@@ -45,8 +49,6 @@ class GravadorDeNotas {
   // Empties each value that its column cannot hold as it is, which is then journaled, since a changed value is never
   // stored. Throws platform::db::Error for a number.
   void DeixarDeForaOQueNaoCabe(NotaAGravar& registro);
-  // Why a note is not the issuer's; empty when it is, or names none.
-  std::string DeOutroEmitente(const TRetornoNFSe& nota);
   // A message for each row of the batch that holds no note.
   std::vector<std::string> LinhasSemNota();
 

@@ -155,6 +155,11 @@ class Document {
 // Plain text as element content or as an attribute value in double quotes.
 std::string Escape(std::string_view text);
 
+// XPath conditions on the context node: that its text is the xs:boolean true, or false. The lexical forms are "true"
+// or "1" and "false" or "0", with white space around them; any other text is neither.
+inline constexpr char kXPathTrue[] = "(normalize-space() = 'true' or normalize-space() = '1')";
+inline constexpr char kXPathFalse[] = "(normalize-space() = 'false' or normalize-space() = '0')";
+
 // A text as an XPath string literal, whatever quotes it holds.
 std::string XPathLiteral(std::string_view text);
 

@@ -330,7 +330,7 @@ class TzunAssinar_ProxyNFSeDSF : public TzunAssinar_ProxyNFSeAbrasf {
 class TzunEnviar_ProxyNFSeDSF : public SemPreparo<TzunEnviar_ProxyNFSeAbrasf> {
   std::string RetornaNomeComando() override { return "Enviar"; }
   // A rejection echoes the batch's number too.
-  std::string ComandoProtocolo() override { return std::string(kLoteAceito); }
+  std::string ComandoProtocolo() override { return ComandoLoteAceito(); }
 };
 
 class TzunEnviarSincrono_ProxyNFSeDSF : public TzunEnviarSincrono_ProxyNFSeAbrasf {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "Collections/ChaveDeAcessoInfisc.h"
 #include "Collections/zunAbrasfCollection.h"
 
 namespace nfse {
@@ -210,13 +211,12 @@ class TzunGerarRegisterXmlNFSeInfisc : public TzunGerarRegisterXmlNFSeAbrasf {
   ChaveRps ChaveDoRps(Node rps) override {
     return LerCampos(rps, {"//emit/CNPJ | //prest/CNPJ", "//Id/nNFS-e", "//Id/mod"});
   }
-  // A batch's result may give a note as its access key alone: state (2), CNPJ (14), model (2), series (3), number (9)
-  // and random code (9).
+  // A batch's result may give a note as its access key alone.
   ChaveRps ChaveDaNfse(TzunCustomNFSe&, Node nota) override {
     if (nota.Descendant("infNFSe")) return ChaveDoRps(nota);
-    const std::string acesso = Valor(nota, "chvAcessoNFS-e");
-    return {platform::Substring(acesso, 2, 14), platform::Substring(acesso, 21, kDigitosDoNumero),
-            platform::Substring(acesso, 16, 2)};
+    const ChaveDeAcessoInfisc acesso =
+        LerChaveDeAcessoInfisc(Valor(nota, "chvAcessoNFS-e")).value_or(ChaveDeAcessoInfisc{});
+    return {acesso.cnpj, acesso.numero, acesso.modelo};
   }
   ChaveRps ChaveDoPonteiro(TzunCustomNFSe& nfse, Node nota) override {
     ChaveRps chave = ChaveDaNfse(nfse, nota);

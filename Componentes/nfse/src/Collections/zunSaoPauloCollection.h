@@ -136,8 +136,9 @@ class TzunConsultaCNPJSaoPaulo : public TzunBaseSaoPauloItem {
 };
 
 // "Enviar_ViaProxy" of the model, for a service whose accepted batches always have a number.
-class TzunEnviar_ProxyNFSeModeloSaoPaulo : public SemPreparo<ComProtocoloEm<TzunEnviar_ProxyNFSeAbrasf, kLoteAceito>> {
+class TzunEnviar_ProxyNFSeModeloSaoPaulo : public SemPreparo<TzunEnviar_ProxyNFSeAbrasf> {
   std::string RetornaNomeComando() override { return "EnvioLoteRPS"; }
+  std::string ComandoProtocolo() override { return ComandoLoteAceito(); }
 };
 
 class TzunGerarRegisterXmlNFSeSaoPaulo : public TzunGerarRegisterXmlRpsComAssinatura {
