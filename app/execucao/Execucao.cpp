@@ -6,6 +6,7 @@
 #include "Base/zunNFSeException.h"
 #include "Base/zunNFSeUtils.h"
 #include "Base/zunNFSeXmlUtils.h"
+#include "Componente/Comandos/zunCollection.h"
 #include "Componente/Comandos/zunSOAPItem.h"
 #include "app/execucao/Instalacao.h"
 #include "platform/files/files.h"
@@ -51,7 +52,7 @@ void Execucao::CarregarConfiguracao() {
 }
 
 Parametros Execucao::CarregarParametros() {
-  banco.ConferirColunasGravadas();
+  banco.ConferirColunasGravadas(nfse.Tamanhos());
   const std::optional<int64_t> lote = banco.LerNumeroLote(pedido.IdRps);
   numero_lote = lote.value_or(0);
   linha_tem_lote = lote.has_value();
@@ -63,12 +64,13 @@ bool Execucao::Executar(const Escolhas& escolhas_do_usuario) {
   escolhas.parametros = escolhas.parametros.Utilizaveis();
   if (pedido.modo == Modo::kEnvio) return ProcessarEnvioLote(*this);
   try {
-    (pedido.modo == Modo::kCancelamento ? ProcessarCancelamento : ProcessarConsulta)(*this);
+    if (pedido.modo == Modo::kCancelamento) return ProcessarCancelamento(*this);
+    ProcessarConsulta(*this);
+    return true;
   } catch (const std::exception&) {
     banco.Rollback();  // The row must not stay locked for as long as the message stays on the screen.
     throw;
   }
-  return false;
 }
 
 void Execucao::Preparar() {

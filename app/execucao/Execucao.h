@@ -91,7 +91,8 @@ class Execucao {
 };
 
 bool ProcessarEnvioLote(Execucao& execucao);
-void ProcessarCancelamento(Execucao& execucao);
+// False when the municipality confirmed the cancellation and it could not be recorded.
+bool ProcessarCancelamento(Execucao& execucao);
 void ProcessarConsulta(Execucao& execucao);
 
 }  // namespace nfse

@@ -468,6 +468,7 @@ class TzunRetornaCampoComumDSF : public TzunRetornaCampoComumAbrasf {
 };
 
 class TzunDSFCollection : public TzunNFSeCollection {
+  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 255}; }
   void RegistrarComandos() override {
     Adicionar<TzunGerarXMLPorTX2DSF>("GerarXMLPorTX2");
     Adicionar<TzunCorrigeXmlAbrasf>("CorrigirXml");

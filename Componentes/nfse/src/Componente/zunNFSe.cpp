@@ -33,6 +33,11 @@ bool TzunNFSeAbrasf::PossuiComando(std::string_view alias) {
   return colecao_->Itens().Existe(alias);
 }
 
+TamanhosDaNota TzunNFSeAbrasf::Tamanhos() {
+  CarregarColecao();
+  return colecao_->Tamanhos();
+}
+
 std::string TzunNFSeAbrasf::ExecutarComando(std::string_view alias) {
   PrepararCertificado();
   return NaFronteira([&] { return ObterComando(alias).Executar(*this); });

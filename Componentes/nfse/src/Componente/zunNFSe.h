@@ -12,6 +12,7 @@
 namespace nfse {
 
 class TzunCollection;
+struct TamanhosDaNota;
 class TzunNfsePrint;
 
 class TzunNFSeAbrasf : public TzunCustomNFSe {
@@ -23,6 +24,8 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
   std::string ExecutarComando(std::string_view alias) override;
   // Whether the current provider has a command of that alias.
   bool PossuiComando(std::string_view alias);
+  // What the current provider's services may give.
+  TamanhosDaNota Tamanhos();
 
   TzunNfsePrint& Impressao() { return *impressao_; }
 

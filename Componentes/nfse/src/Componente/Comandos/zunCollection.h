@@ -11,6 +11,7 @@
 // Keys and aliases ignore case, and every failure here is an EzunNFSeCollectionException.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +39,19 @@ class TzunCollectionItemsList {
   Lista itens_;
 };
 
+// The longest values of a note that the provider's services give, in characters, as their published schemas bound
+// them: the national model's, unless the provider says otherwise.
+struct TamanhosDaNota {
+  int32_t numero = 15;  // Digits, so that a whole number of as many takes it too.
+  int32_t codigo_verificacao = 9;
+  int32_t protocolo = 50;
+};
+
 class TzunCollection {
  public:
   virtual ~TzunCollection() = default;
+
+  virtual TamanhosDaNota Tamanhos() const { return {}; }
 
   // The provider key that the collection was created for.
   const std::string& Name() const { return nome_; }
