@@ -34,7 +34,7 @@ enum class Tipo { kInteiro, kData, kTexto, kBlob };
 struct ColunaGravada {
   std::string_view nome;
   Tipo tipo;
-  // Of a VARCHAR or CHAR: the longest value that the provider's services may give.
+  // Of a VARCHAR or CHAR: the longest value that the provider's services may give; 0 for any.
   int32_t tamanho = 0;
   // Whether a whole number of as many digits takes it too, as the note's number, which the schemas give as digits.
   bool ou_inteiro = false;
@@ -69,12 +69,13 @@ std::string ConjuntoDeUmByte(int64_t conjunto) {
   return "";
 }
 
-// The statement that gives a text column the length that it needs, or adds it.
+// The statement that adds the column, or gives a text column the length that it needs.
 std::string Correcao(const ColunaGravada& coluna, bool existe) {
   const std::string tipo = coluna.tipo == Tipo::kInteiro ? "SMALLINT"
                            : coluna.tipo == Tipo::kData  ? "DATE"
-                           : coluna.tipo == Tipo::kBlob  ? "BLOB SUB_TYPE TEXT"
-                                                         : fmt::format("VARCHAR({})", coluna.tamanho);
+                           : coluna.tipo == Tipo::kBlob || coluna.tamanho == 0
+                               ? "BLOB SUB_TYPE TEXT"
+                               : fmt::format("VARCHAR({})", coluna.tamanho);
   return existe ? fmt::format("ALTER TABLE NFSE_RPS ALTER {} TYPE {}", coluna.nome, tipo)
                 : fmt::format("ALTER TABLE NFSE_RPS ADD {} {}", coluna.nome, tipo);
 }
@@ -105,7 +106,8 @@ std::string Inadequacao(const ColunaGravada& coluna, const ColunaDoBanco* tipo) 
         return fmt::format("{} tem {} caracteres e precisa de {}: {}", coluna.nome, *tipo->tamanho, coluna.tamanho,
                            Correcao(coluna, true));
       }
-      return fmt::format("{} deve ser VARCHAR({}){} ou BLOB", coluna.nome, coluna.tamanho,
+      return fmt::format("{} deve ser VARCHAR{}{} ou BLOB", coluna.nome,
+                         coluna.tamanho ? fmt::format("({})", coluna.tamanho) : "",
                          coluna.ou_inteiro ? ", BIGINT" : "");
   }
   return "";
@@ -309,6 +311,21 @@ void BancoDoHost::GravarLogUsuario(const LogUsuario& origem, const std::string& 
 
 void BancoDoHost::AnunciarLogUsuario(const LogUsuario& origem, const std::string& texto) {
   InserirLogUsuario(origem, texto, true);
+}
+
+std::string BancoDoHost::GravarLogUsuarioOuLogDeErro(const LogUsuario& origem, const std::vector<std::string>& textos,
+                                                     bool a_parte, void (*registrar)(std::string_view)) {
+  try {
+    for (const std::string& texto : textos) InserirLogUsuario(origem, texto, a_parte);
+    if (!a_parte) Commit();
+    return "";
+  } catch (const db::Error& falha) {
+    if (!a_parte) Rollback();
+    std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
+    registrar(aviso);
+    for (const std::string& texto : textos) registrar(texto);
+    return aviso;
+  }
 }
 
 void BancoDoHost::InserirLogUsuario(const LogUsuario& origem, const std::string& texto, bool a_parte) {

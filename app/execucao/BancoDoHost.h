@@ -134,6 +134,11 @@ class BancoDoHost {
   void GravarLogUsuario(const LogUsuario& origem, const std::string& texto);
   // The same in a transaction of its own, committed at once: what the open transaction holds or locks stays so.
   void AnunciarLogUsuario(const LogUsuario& origem, const std::string& texto);
+  // Journals the texts, and commits; or, `a_parte`, each in a transaction of its own. When the journal cannot take
+  // them, the open transaction is rolled back, and `registrar` writes why and then each text to the error log. Returns
+  // why, or empty.
+  std::string GravarLogUsuarioOuLogDeErro(const LogUsuario& origem, const std::vector<std::string>& textos,
+                                          bool a_parte, void (*registrar)(std::string_view));
 
   // Why the column's character set cannot hold the text as it is: a character that it lacks. Empty when it can, or
   // when the column is not known.

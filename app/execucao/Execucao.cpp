@@ -22,12 +22,7 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   };
   // Journaled apart, as it comes: the run's own transaction holds rows that only its end may commit.
   nfse.OnAviso = [this](const std::string& aviso) {
-    try {
-      banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(aviso));
-    } catch (const platform::db::Error& falha) {
-      EzunNFSeException::Registrar(fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what()));
-      EzunNFSeException::Registrar(SemSegredos(aviso));
-    }
+    banco.GravarLogUsuarioOuLogDeErro(OrigemDoLog(), {SemSegredos(aviso)}, true, &EzunNFSeException::Registrar);
   };
 }
 
@@ -135,17 +130,11 @@ void Execucao::ExibirXml(const std::string& xml, std::string_view operacao) {
 std::string Execucao::SemSegredos(std::string_view texto) const { return MascararSegredos(texto, campos_secretos_); }
 
 void Execucao::Registrar(const std::vector<std::string>& textos) {
-  const LogUsuario origem = OrigemDoLog();
-  try {
-    for (const std::string& texto : textos) banco.GravarLogUsuario(origem, SemSegredos(texto));
-    banco.Commit();
-  } catch (const platform::db::Error& falha) {
-    banco.Rollback();
-    const std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
-    EzunNFSeException::Registrar(aviso);
-    for (const std::string& texto : textos) EzunNFSeException::Registrar(SemSegredos(texto));
-    vista.ExibirFalha(aviso);
-  }
+  std::vector<std::string> sem_segredos;
+  for (const std::string& texto : textos) sem_segredos.push_back(SemSegredos(texto));
+  const std::string falha =
+      banco.GravarLogUsuarioOuLogDeErro(OrigemDoLog(), sem_segredos, false, &EzunNFSeException::Registrar);
+  if (!falha.empty()) vista.ExibirFalha(falha);
 }
 
 void Execucao::Anunciar(const std::string& texto) {

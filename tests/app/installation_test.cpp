@@ -99,8 +99,8 @@ TEST(Installation, ColumnsOfOtherTypesThatTakeTheValuesAreAccepted) {
 // recorded, after the municipality confirmed it, is no success.
 TEST(Installation, ADatabaseOfDialect1RecordsTheCancellation) {
   Office office;
-  ASSERT_TRUE(office.SendBatch()) << office.Report();
   office.UseDialect1();
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
   EXPECT_TRUE(office.Run(CancelarNota(10, "7001"))) << office.Report();
   EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO")) << office.Report();
 
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Providers, ASetUpMistake, testing::ValuesIn(Journeys())
                          [](const auto& info) { return info.param.name; });
 
 // The longest values that a provider's published schemas let its services give: a note's number in digits, its
-// verification code and the batch's protocol.
+// verification code and the batch's protocol; 0 where none is published.
 struct Longest {
   int number = 15;
   int code = 9;
@@ -275,6 +275,8 @@ Longest LongestOf(const std::string& provider) {
       {"ISSNETONLINE", {.protocol = 100}},
       // The access key stands for the code.
       {"INFISC", {.code = 39}},
+      // Its protocol is a receipt of no published length, which the database refuses when it is too long.
+      {"SIL", {.protocol = 0}},
   };
   const auto own = kOwn.find(provider);
   return own == kOwn.end() ? Longest{} : own->second;
@@ -284,6 +286,7 @@ void GiveColumns(Application& app, const Longest& lengths) {
   for (const auto& [column, length] : {std::pair{"RET_NFSE_NUMERO", lengths.number},
                                        {"RET_NFSE_CODIGO_VERI", lengths.code},
                                        {"RET_PROTOCOLO_ASSINCRONO", lengths.protocol}}) {
+    if (length <= 0) continue;
     app.Sql(fmt::format("ALTER TABLE NFSE_RPS DROP {}", column));
     app.Sql(fmt::format("ALTER TABLE NFSE_RPS ADD {} VARCHAR({})", column, length));
   }
@@ -312,6 +315,10 @@ TEST_P(TheProvidersLongestValues, AreWhatTheColumnsNeed) {
   for (const auto& [column, length] : {std::pair{"RET_NFSE_NUMERO", longest.number},
                                        {"RET_NFSE_CODIGO_VERI", longest.code},
                                        {"RET_PROTOCOLO_ASSINCRONO", longest.protocol}}) {
+    if (length == 0) {
+      EXPECT_THAT(short_of_one.Messages(), Not(HasSubstr(column)));
+      continue;
+    }
     EXPECT_THAT(short_of_one.Messages(),
                 HasSubstr(fmt::format("{0} tem {1} caracteres e precisa de {2}: ALTER TABLE NFSE_RPS ALTER {0} TYPE "
                                       "VARCHAR({2})",

@@ -40,7 +40,8 @@ class TzunCollectionItemsList {
 };
 
 // The longest values of a note that the provider's services give, in characters, as their published schemas bound
-// them: the national model's, unless the provider says otherwise.
+// them: the national model's, unless the provider says otherwise. 0: nothing bounds it, and the database refuses what
+// is too long when it is stored.
 struct TamanhosDaNota {
   int32_t numero = 15;  // Digits, so that a whole number of as many takes it too.
   int32_t codigo_verificacao = 9;
