@@ -271,12 +271,28 @@ Longest LongestOf(const std::string& provider) {
       {"DSF", {.code = 255}},
       {"El", {.code = 32}},
       {"Lexsom", {.code = 10}},
-      {"GovDigital", {.code = 50}},
+      {"GovDigital", {.code = 50, .protocol = 0}},
       {"ISSNETONLINE", {.protocol = 100}},
       // The access key stands for the code.
       {"INFISC", {.code = 39}},
       // Its protocol is a receipt of no published length, which the database refuses when it is too long.
       {"SIL", {.protocol = 0}},
+      // These send only synchronously, and so store no protocol, as GovDigital does.
+      {"Actcon", {.protocol = 0}},
+      {"Agili", {.protocol = 0}},
+      {"Consist", {.protocol = 0}},
+      {"FGMAISS", {.protocol = 0}},
+      {"Governa", {.protocol = 0}},
+      {"IPM", {.protocol = 0}},
+      {"ISSSIMPLES", {.protocol = 0}},
+      {"ISSWEB", {.protocol = 0}},
+      {"LONDRINA", {.protocol = 0}},
+      {"MAKERPLANET", {.protocol = 0}},
+      {"Maringa", {.protocol = 0}},
+      {"Osasco", {.protocol = 0}},
+      {"Saturno", {.protocol = 0}},
+      {"SIGISS", {.protocol = 0}},
+      {"SISTEMAS4R", {.protocol = 0}},
   };
   const auto own = kOwn.find(provider);
   return own == kOwn.end() ? Longest{} : own->second;

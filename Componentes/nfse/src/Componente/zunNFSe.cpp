@@ -35,7 +35,7 @@ bool TzunNFSeAbrasf::PossuiComando(std::string_view alias) {
 
 TamanhosDaNota TzunNFSeAbrasf::Tamanhos() {
   CarregarColecao();
-  return colecao_->Tamanhos();
+  return colecao_->TamanhosGravados();
 }
 
 std::string TzunNFSeAbrasf::ExecutarComando(std::string_view alias) {

@@ -52,7 +52,8 @@ class TzunCollection {
  public:
   virtual ~TzunCollection() = default;
 
-  virtual TamanhosDaNota Tamanhos() const { return {}; }
+  // A provider that never sends asynchronously stores no protocol, so any length takes it.
+  TamanhosDaNota TamanhosGravados() const;
 
   // The provider key that the collection was created for.
   const std::string& Name() const { return nome_; }
@@ -62,6 +63,7 @@ class TzunCollection {
  protected:
   // Adds the commands. A variant calls its parent's first; a provider with a whole set of its own does not.
   virtual void RegistrarComandos() {}
+  virtual TamanhosDaNota Tamanhos() const { return {}; }
 
   // Under a new alias, and under an alias that may be in use.
   template <class Comando>
