@@ -63,7 +63,8 @@ TEST(Installation, AColumnThatCannotTakeWhatIsWrittenStopsEveryRequest) {
       {{"DROP RET_NFSE_CHAVE_CANCELAMENTO"}, "RET_NFSE_CHAVE_CANCELAMENTO não existe"},
       {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO VARCHAR(3)"}, "RET_NFSE_NUMERO tem 3 caracteres e precisa de 15"},
       {{"DROP RET_NFSE_XML", "ADD RET_NFSE_XML VARCHAR(8000)"}, "RET_NFSE_XML deve ser BLOB"},
-      {{"DROP RET_FASE4_RETORNO_NFSE", "ADD RET_FASE4_RETORNO_NFSE DATE"}, "RET_FASE4_RETORNO_NFSE deve ser SMALLINT"},
+      {{"DROP RET_FASE4_RETORNO_NFSE", "ADD RET_FASE4_RETORNO_NFSE DATE"},
+       "RET_FASE4_RETORNO_NFSE deve ser SMALLINT, INTEGER ou BIGINT"},
       // Too few digits for a number of 15, or decimals that would change it.
       {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO INTEGER"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
       {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO NUMERIC(18,2)"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
