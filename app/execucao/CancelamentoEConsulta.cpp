@@ -135,10 +135,11 @@ std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
   }
 }
 
-void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
+// Whether the cancellation was recorded.
+bool GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
   // The cancellation counts more than its key, which is never stored changed.
   const std::string causa =
-      execucao.banco.TextoQueNaoCabe("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.ChaveCancelamento);
+      execucao.banco.CaractereQueFalta("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.ChaveCancelamento);
   try {
     if (!execucao.banco.GravarCancelamento(execucao.pedido.IdRps, LerData(retorno.DataCancelamento),
                                            causa.empty() ? retorno.ChaveCancelamento : "")) {
@@ -149,20 +150,22 @@ void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno)
       execucao.Relatar(
           {fmt::format("Cancelamento da NFSe Nº {} gravado sem a sua chave: {}.", execucao.pedido.NumeroNfse, causa)});
     }
+    return true;
   } catch (const std::exception& falha) {
     execucao.Relatar({fmt::format("NFSe Nº {} cancelada na prefeitura, mas o cancelamento não foi gravado: {}",
                                   execucao.pedido.NumeroNfse, falha.what())});
+    return false;
   }
 }
 
 }  // namespace
 
-void ProcessarCancelamento(Execucao& execucao) {
+bool ProcessarCancelamento(Execucao& execucao) {
   if (!execucao.banco.ExisteRps(execucao.pedido.IdRps)) {
     execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
     execucao.Relatar(
         {fmt::format("Cancelamento não enviado: o RPS {} não existe em NFSE_RPS.", execucao.pedido.IdRps)});
-    return;
+    return true;
   }
   const std::string& numero = execucao.pedido.NumeroNfse;
   const std::string chave = MontarChaveCancelamento(execucao.pedido);
@@ -170,20 +173,22 @@ void ProcessarCancelamento(Execucao& execucao) {
   execucao.vista.MarcarEtapa(kPedido, Estado::kExecutando);
   execucao.ReservarLinhas();
   const std::optional<std::string> nota = NotaACancelar(execucao, chave);
-  if (!nota) return;
+  if (!nota) return true;
   const std::string resposta = execucao.SemSegredos(PedirCancelamento(execucao, chave));
 
+  bool gravado = true;
   if (Receber(execucao, resposta, fmt::format("NFSe Nº {} Cancelamento enviado,", numero))) {
     execucao.vista.Exibir(Aba::kCsv, execucao.conversor.RetornoCancelamentoParaCsv(resposta));
     if (const auto retorno = execucao.conversor.RetornoCancelamento(resposta);
         Atendido(execucao, retorno) && ConfirmaANota(execucao, retorno, *nota)) {
       execucao.vista.Exibir(Aba::kCampos, "Status: SUCESSO\nData do Cancelamento: " + retorno.DataCancelamento + "\n");
-      GravarCancelamento(execucao, retorno);
+      gravado = GravarCancelamento(execucao, retorno);
       if (!retorno.Avisos.empty()) execucao.Relatar({std::string(kAvisoDaPrefeitura) + retorno.Avisos});
       execucao.Concluir(kRetorno, fmt::format("NFSe Nº {} Cancelamento retornado,", numero));
     }
   }
   execucao.Registrar({execucao.resumo});
+  return gravado;
 }
 
 void ProcessarConsulta(Execucao& execucao) {

@@ -207,7 +207,7 @@ class EnvioLote {
     RelancarComo<EzunException>(
         [&] {
           if (const std::string causa =
-                  execucao_.banco.TextoQueNaoCabe("NFSE_RPS", "RET_PROTOCOLO_ASSINCRONO", protocolo_);
+                  execucao_.banco.CaractereQueFalta("NFSE_RPS", "RET_PROTOCOLO_ASSINCRONO", protocolo_);
               !causa.empty()) {
             throw EzunException(causa);
           }

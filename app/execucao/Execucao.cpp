@@ -8,6 +8,7 @@
 #include "Base/zunNFSeException.h"
 #include "Base/zunNFSeUtils.h"
 #include "Base/zunNFSeXmlUtils.h"
+#include "Componente/Comandos/zunCollection.h"
 #include "Componente/Comandos/zunSOAPItem.h"
 #include "app/execucao/Instalacao.h"
 #include "platform/files/files.h"
@@ -23,12 +24,7 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   };
   // Journaled apart, as it comes: the run's own transaction holds rows that only its end may commit.
   nfse.OnAviso = [this](const std::string& aviso) {
-    try {
-      banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(aviso));
-    } catch (const platform::db::Error& falha) {
-      EzunNFSeException::Registrar(fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what()));
-      EzunNFSeException::Registrar(SemSegredos(aviso));
-    }
+    banco.GravarLogUsuarioOuLogDeErro(OrigemDoLog(), {SemSegredos(aviso)}, true, &EzunNFSeException::Registrar);
   };
 }
 
@@ -53,7 +49,7 @@ void Execucao::CarregarConfiguracao() {
 }
 
 Parametros Execucao::CarregarParametros() {
-  banco.ConferirColunasGravadas();
+  banco.ConferirColunasGravadas(nfse.Tamanhos());
   const std::optional<int64_t> lote = banco.LerNumeroLote(pedido.IdRps);
   numero_lote = lote.value_or(0);
   linha_tem_lote = lote.has_value();
@@ -65,12 +61,13 @@ bool Execucao::Executar(const Escolhas& escolhas_do_usuario) {
   escolhas.parametros = escolhas.parametros.Utilizaveis();
   if (pedido.modo == Modo::kEnvio) return ProcessarEnvioLote(*this);
   try {
-    (pedido.modo == Modo::kCancelamento ? ProcessarCancelamento : ProcessarConsulta)(*this);
+    if (pedido.modo == Modo::kCancelamento) return ProcessarCancelamento(*this);
+    ProcessarConsulta(*this);
+    return true;
   } catch (const std::exception&) {
     banco.Rollback();  // The row must not stay locked for as long as the message stays on the screen.
     throw;
   }
-  return false;
 }
 
 void Execucao::Preparar() {
@@ -141,17 +138,11 @@ void Execucao::ExibirXml(const std::string& xml, std::string_view operacao) {
 std::string Execucao::SemSegredos(std::string_view texto) const { return MascararSegredos(texto, campos_secretos_); }
 
 void Execucao::Registrar(const std::vector<std::string>& textos) {
-  const LogUsuario origem = OrigemDoLog();
-  try {
-    for (const std::string& texto : textos) banco.GravarLogUsuario(origem, SemSegredos(texto));
-    banco.Commit();
-  } catch (const platform::db::Error& falha) {
-    banco.Rollback();
-    const std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
-    EzunNFSeException::Registrar(aviso);
-    for (const std::string& texto : textos) EzunNFSeException::Registrar(SemSegredos(texto));
-    vista.ExibirFalha(aviso);
-  }
+  std::vector<std::string> sem_segredos;
+  for (const std::string& texto : textos) sem_segredos.push_back(SemSegredos(texto));
+  const std::string falha =
+      banco.GravarLogUsuarioOuLogDeErro(OrigemDoLog(), sem_segredos, false, &EzunNFSeException::Registrar);
+  if (!falha.empty()) vista.ExibirFalha(falha);
 }
 
 void Execucao::Anunciar(const std::string& texto) {

@@ -102,7 +102,8 @@ void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::st
 void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::exception& falha);
 
 bool ProcessarEnvioLote(Execucao& execucao);
-void ProcessarCancelamento(Execucao& execucao);
+// False when the municipality confirmed the cancellation and it could not be recorded.
+bool ProcessarCancelamento(Execucao& execucao);
 void ProcessarConsulta(Execucao& execucao);
 
 }  // namespace nfse

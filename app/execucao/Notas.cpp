@@ -180,14 +180,15 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
 void GravadorDeNotas::DeixarDeForaOQueNaoCabe(NotaAGravar& registro) {
   BancoDoHost& banco = execucao_.banco;
   // Without its number the row would hold no note, so that is refused as a value that is too long is.
-  if (const std::string causa = banco.TextoQueNaoCabe("NFSE_RPS", "RET_NFSE_NUMERO", registro.numero); !causa.empty()) {
+  if (const std::string causa = banco.CaractereQueFalta("NFSE_RPS", "RET_NFSE_NUMERO", registro.numero);
+      !causa.empty()) {
     throw platform::db::Error(causa);
   }
   const std::pair<const char*, std::string*> valores[] = {
       {"RET_NFSE_CODIGO_VERI", &registro.codigo_verificacao},
       {"RET_NFSE_CHAVE_CANCELAMENTO", &registro.chave_cancelamento}};
   for (const auto& [coluna, valor] : valores) {
-    const std::string causa = banco.TextoQueNaoCabe("NFSE_RPS", coluna, *valor);
+    const std::string causa = banco.CaractereQueFalta("NFSE_RPS", coluna, *valor);
     if (causa.empty()) continue;
     avisos_.push_back(fmt::format("Valor não gravado em {}, que fica inteiro em RET_NFSE_XML, da NFSe Nº {}: {}.",
                                   coluna, registro.numero, causa));

@@ -57,7 +57,7 @@ void RecusarValidacaoDeEsquema(const TzunCustomNFSe& nfse) {
 
 // Keeps the command's parameters, and only refuses.
 template <class Base, class Porque = NaoSuportada>
-class Recusa : public Base {
+class Recusa : public Base, public SempreRecusada {
  public:
   void Execute(TzunCustomNFSe&) override { Porque::Lancar(); }
 };

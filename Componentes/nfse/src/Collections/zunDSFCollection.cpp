@@ -478,6 +478,7 @@ class TzunRemetenteDasRespostasDSF : public TzunCollectionItem {
 };
 
 class TzunDSFCollection : public TzunNFSeCollection {
+  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 255}; }
   void RegistrarComandos() override {
     Adicionar<TzunGerarXMLPorTX2DSF>("GerarXMLPorTX2");
     Adicionar<TzunCorrigeXmlAbrasf>("CorrigirXml");

@@ -226,6 +226,8 @@ class TzunGerarRegisterXmlNFSeInfisc : public TzunGerarRegisterXmlNFSeAbrasf {
 };
 
 class TzunInfiscCollection : public TzunAbrasfCollection {
+  // A note is stored with its access key as the verification code.
+  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 39}; }
   void RegistrarComandos() override {
     Adicionar<TzunEnviarLoteRPSInfisc>("EnviarLoteRPS");
     Adicionar<TzunConsultarLoteRpsInfisc>("ConsultarLoteRPS");

@@ -52,6 +52,7 @@ class TzunConsultarLote_ProxyNFSeIssNetOnLine : public TzunConsultarLote_ProxyNF
 };
 
 class TzunIssNetOnlineCollection : public TzunAbrasfCollection {
+  TamanhosDaNota Tamanhos() const override { return {.protocolo = 100}; }
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
     Substituir<TzunEnviarLoteRpsIssNetOnline>("EnviarLoteRPS");

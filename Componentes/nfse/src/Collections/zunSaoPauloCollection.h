@@ -149,6 +149,9 @@ class TzunGerarRegisterXmlNFSeSaoPaulo : public TzunGerarRegisterXmlRpsComAssina
 
 class TzunSaoPauloCollection : public TzunNFSeCollection {
  protected:
+  // A note's number and the batch's, which stands for the protocol, are xs:long.
+  TamanhosDaNota Tamanhos() const override { return {.numero = 12, .codigo_verificacao = 8, .protocolo = 19}; }
+
   void RegistrarComandos() override;
 
   // The consultations and the cancellation, each changed by `Variante`.

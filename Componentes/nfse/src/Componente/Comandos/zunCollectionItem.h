@@ -14,6 +14,12 @@ namespace nfse {
 
 class TzunCustomNFSe;
 
+// Marks a command that refuses whatever it is given: the provider does not offer that operation.
+class SempreRecusada {
+ public:
+  virtual ~SempreRecusada() = default;
+};
+
 class TzunCollectionItem {
  public:
   TzunCollectionItem() = default;
