@@ -97,6 +97,12 @@ void Execucao::Preparar() {
   }
 }
 
+bool Execucao::ConsultaPorRps(std::string_view envio) {
+  constexpr std::string_view kConsulta = "ConsultarNFSePorRPS_ViaProxy";
+  if (!nfse.PossuiComando(kConsulta) || !nfse.ObterComando(kConsulta).Oferecido(nfse)) return false;
+  return envio.empty() || !nfse.PossuiComando(envio) || nfse.ObterComando(envio).NotasComRps();
+}
+
 void Execucao::ReservarLinhas() {
   RelancarComo<EzunException>(
       [&] {

@@ -102,11 +102,12 @@ std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
 std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
   std::vector<std::string> avisos;
   if (execucao_.pedido.modo != Modo::kEnvio || !execucao_.banco.ConheceNumeroRps()) return avisos;
+  const char* instrucao = execucao_.ConsultaPorRps() ? "Consulte o RPS Nº {} antes de reenviar o lote"
+                                                      : "Não reenvie o lote: procure o RPS Nº {} no portal da prefeitura";
   for (const LinhaDoLote& linha : execucao_.banco.LerLinhasDoLote(execucao_.numero_lote)) {
     if (!platform::IsBlank(linha.numero_nfse)) continue;
-    avisos.push_back(
-        fmt::format("Consulte o RPS Nº {} antes de reenviar o lote: ficou sem NFSe, embora o lote tenha gerado notas.",
-                    linha.numero_rps));
+    avisos.push_back(fmt::format(fmt::runtime(instrucao), linha.numero_rps) +
+                     ": ficou sem NFSe, embora o lote tenha gerado notas.");
   }
   return avisos;
 }

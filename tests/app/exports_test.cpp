@@ -246,7 +246,7 @@ TEST(ProcessarLote, WhatIsMissingGivesItsMessageAndNothingIsSent) {
     Office office;
     spoil(office);
     EXPECT_FALSE(office.SendBatch());
-    EXPECT_THAT(office.Messages(), AllOf(HasSubstr(message), Not(HasSubstr("pode ter recebido"))));
+    EXPECT_THAT(office.Messages(), AllOf(HasSubstr(message), Not(HasSubstr("pode tê-lo recebido"))));
     EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
   }
 }

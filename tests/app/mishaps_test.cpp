@@ -33,7 +33,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 
-constexpr char kMayHaveArrived[] = "pode ter recebido o lote";
+constexpr char kMayHaveArrived[] = "pode tê-lo recebido";
 constexpr char kNothingLeft[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
 
 const Call kFetch = ProcessarLote(10, {.first = false});

@@ -193,7 +193,7 @@ TEST_F(Janelas, ALockedRowStopsASendBeforeItIsPosted) {
     EXPECT_THAT(Steps(), ElementsAre("Concluída", "Concluída", "Falhou", "", ""));
     EXPECT_THAT(Text("mmFalhas"),
                 AllOf(HasSubstr("em uso por outra conexão"), HasSubstr("Nada saiu desta máquina para a prefeitura"),
-                      Not(HasSubstr("pode ter recebido"))));
+                      Not(HasSubstr("pode tê-lo recebido"))));
     Photograph(Window(), "nada-enviado");
   });
   {

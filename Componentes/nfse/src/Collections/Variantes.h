@@ -60,6 +60,7 @@ template <class Base, class Porque = NaoSuportada>
 class Recusa : public Base {
  public:
   void Execute(TzunCustomNFSe&) override { Porque::Lancar(); }
+  bool Oferecido(TzunCustomNFSe&) override { return false; }
 };
 
 // Refuses the homologation environment.
