@@ -66,7 +66,8 @@ class EnvioLote {
   // What to do before the batch is sent again, since the municipality may have it for the reason given: consult each
   // RPS where the provider lets its notes be found so, or else look them up at the municipality.
   std::string AntesDeReenviar(std::string_view porque) const {
-    if (execucao_.ConsultaPorRps(sincrono_ ? "EnviarSincrono_ViaProxy" : "Enviar_ViaProxy")) return fmt::format("Consulte a NFSe de cada RPS antes de reenviar o lote: {}.", porque);
+    if (execucao_.ConsultaPorRps(sincrono_ ? "EnviarSincrono_ViaProxy" : "Enviar_ViaProxy"))
+      return fmt::format("Consulte a NFSe de cada RPS antes de reenviar o lote: {}.", porque);
     return fmt::format("Não reenvie o lote: procure a NFSe de cada RPS no portal da prefeitura, pois {}.", porque);
   }
 

@@ -52,7 +52,8 @@ TEST(ExportaPDF, ARowWithoutABatchWritesNoPdf) {
 }
 
 constexpr char kNoProtocol[] =
-    "Consulte a NFSe de cada RPS antes de reenviar o lote: não há protocolo gravado, e a prefeitura pode tê-lo recebido.";
+    "Consulte a NFSe de cada RPS antes de reenviar o lote: não há protocolo gravado, e a prefeitura pode tê-lo "
+    "recebido.";
 constexpr char kNothingToFetch[] = "Não há protocolo com que consultar o lote: nada foi enviado.";
 
 // A fetch has the send behind it only when a protocol shows that the batch arrived.
@@ -105,8 +106,8 @@ TEST_P(AFetchWithoutAProtocol, AsksNothing) {
   EXPECT_FALSE(app.Run(ProcessarLote(10, {.first = false, .synchronous = journey.synchronous})));
   EXPECT_THAT(app.Service().Exchanges(), IsEmpty()) << app.Report();
   EXPECT_THAT(app.Journal(true),
-              testing::Contains(HasSubstr(journey.synchronous ? "Não há resposta de envio síncrono para ler."
-                                                              : kNothingToFetch)));
+              testing::Contains(
+                  HasSubstr(journey.synchronous ? "Não há resposta de envio síncrono para ler." : kNothingToFetch)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, AFetchWithoutAProtocol, testing::ValuesIn(Journeys()),

@@ -85,6 +85,50 @@ TEST_P(LostAnswers, LeaveAJournalWhoseNextStepCanBeTaken) {
   EXPECT_THAT(app_.Service().Notes(), testing::SizeIs(notes.size())) << "A note was issued twice";
 }
 
+// DSF's note tells a cancellation by its situation, without a date. One made while its answer was lost, or at the
+// municipality's portal, is recorded once the clerk consults the note.
+TEST(LostCancellation, OfADsfNoteIsRecordedWhenTheNoteIsConsulted) {
+  for (const char* name : {"DSF", "DSF_sync"}) {
+    SCOPED_TRACE(name);
+    const Journey& row = JourneyNamed(name);
+    Application app(HostOptionsOf(row));
+    PrepareHost(row, app);
+    const Call send = ProcessarLote(kFirstRow, {.synchronous = row.synchronous});
+    app.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+    app.Run(send);
+    AddRowsOf(row, app.Service().Exchanges().at(0).message, app);
+    app.Run(send);
+    const Note note = app.Service().Notes().at(0);
+    ASSERT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), note.number) << app.Report();
+
+    app.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) {
+      Reply reply = serve();
+      reply.drop = true;
+      return reply;
+    });
+    app.Run(CancelarNota(kFirstRow, FilledFor(row.cancel_key, note, ""), IbgeCodeOf(app)));
+    ASSERT_NE(app.Service().Notes().at(0).cancelled_at, "") << "The municipality did not cancel the note";
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "");
+
+    // What DSF publishes of a cancelled note, whose situation the simulated one leaves as it was sent.
+    const auto consult_cancelled = [&] {
+      app.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) {
+        Reply reply = serve();
+        reply.body = platform::ReplaceAll(reply.body, "SituacaoRPS&gt;N&lt;", "SituacaoRPS&gt;C&lt;");
+        return reply;
+      });
+      app.Run(ConsultaNFSe(note.rps_number));
+    };
+    consult_cancelled();
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), note.number);
+    EXPECT_NE(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "") << app.Report();
+    // A note consulted again keeps the day on which it was first recorded as cancelled.
+    app.Sql(fmt::format("UPDATE NFSE_RPS SET RET_NFSE_DATA_CANCELAMENTO = '2024-03-09' WHERE ID = {}", kFirstRow));
+    consult_cancelled();
+    EXPECT_THAT(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), StartsWith("2024-03-09"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Providers, LostAnswers, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
 
