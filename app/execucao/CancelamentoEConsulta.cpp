@@ -8,6 +8,7 @@
 #include "app/execucao/Execucao.h"
 #include "app/execucao/Notas.h"
 #include "app/execucao/Textos.h"
+#include "platform/net/connection.h"
 
 namespace nfse {
 namespace {
@@ -111,12 +112,33 @@ bool ConfirmaANota(Execucao& execucao, const TRetornoCancelamento& retorno, cons
   return false;
 }
 
+// What to do before the note is cancelled again, once a request may have reached the municipality unanswered.
+std::string AntesDeCancelarDeNovo(Execucao& execucao) {
+  const std::string& numero = execucao.pedido.NumeroNfse;
+  if (execucao.ConsultaPorRps()) {
+    return fmt::format("Consulte o RPS da NFSe Nº {} antes de cancelá-la de novo: a prefeitura pode tê-la cancelado.",
+                       numero);
+  }
+  return fmt::format(
+      "Procure a NFSe Nº {} no portal da prefeitura antes de cancelá-la de novo: ela pode ter sido "
+      "cancelada.",
+      numero);
+}
+
 // A host that dies while it waits for the answer leaves the row that announced the request, and the request's log.
 std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
   execucao.antes_de_enviar = [&](const std::string& arquivo) {
     execucao.AnunciarRequisicao(fmt::format("Cancelando a NFSe Nº {}", execucao.pedido.NumeroNfse), arquivo);
   };
-  std::string resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
+  const platform::net::DeliveryWatch entrega;
+  std::string resposta;
+  try {
+    resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
+  } catch (const std::exception&) {
+    execucao.antes_de_enviar = nullptr;
+    if (entrega.MayHaveArrived()) execucao.Registrar({AntesDeCancelarDeNovo(execucao)});
+    throw;
+  }
   execucao.antes_de_enviar = nullptr;
   return resposta;
 }

@@ -100,7 +100,10 @@ void Execucao::Preparar() {
 bool Execucao::ConsultaPorRps(std::string_view envio) {
   constexpr std::string_view kConsulta = "ConsultarNFSePorRPS_ViaProxy";
   if (!nfse.PossuiComando(kConsulta) || !nfse.ObterComando(kConsulta).Oferecido(nfse)) return false;
-  return envio.empty() || !nfse.PossuiComando(envio) || nfse.ObterComando(envio).NotasComRps();
+  const auto com_rps = [&](std::string_view alias) {
+    return !nfse.PossuiComando(alias) || nfse.ObterComando(alias).NotasComRps();
+  };
+  return envio.empty() ? com_rps("Enviar_ViaProxy") && com_rps("EnviarSincrono_ViaProxy") : com_rps(envio);
 }
 
 void Execucao::ReservarLinhas() {

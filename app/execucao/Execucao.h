@@ -46,8 +46,8 @@ class Execucao {
   // Remembers the chosen certificate and hands it, with the PIN, to the component. From then on the values of the run's
   // secrets are masked in the municipality's messages that the converter reads (Base/Segredos.h).
   void Preparar();
-  // Whether ConsultaNFSe can find this provider's note of an RPS, and, given the alias of a send, the notes that it
-  // issues. Where it cannot, only the municipality shows what became of a request whose answer was lost. Needs the
+  // Whether ConsultaNFSe can find this provider's notes by their RPS: those of the send of that alias, or else those of
+  // both sends. Where it cannot, only the municipality shows what became of a request whose answer was lost. Needs the
   // settings.
   bool ConsultaPorRps(std::string_view envio = {});
   // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.

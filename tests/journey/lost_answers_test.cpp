@@ -16,6 +16,8 @@ using testing::Not;
 using testing::StartsWith;
 
 constexpr char kConsult[] = "Consulte a NFSe de cada RPS antes de reenviar o lote";
+// Its synchronous notes name no RPS, and a cancellation does not know how its note was sent.
+constexpr char kSomeNotesWithoutRps[] = "SIMPLISS";
 constexpr char kLookUp[] = "Não reenvie o lote: procure a NFSe de cada RPS no portal da prefeitura";
 
 class LostAnswers : public testing::TestWithParam<Journey> {
@@ -49,7 +51,8 @@ TEST_P(LostAnswers, LeaveAJournalWhoseNextStepCanBeTaken) {
   app_.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
   app_.Run(Send());
   ASSERT_THAT(app_.Service().Exchanges(), Not(IsEmpty()));
-  AddRowsOf(row_, app_.Service().Exchanges().at(0).message, app_);
+  const std::string batch = app_.Service().Exchanges().at(0).message;
+  AddRowsOf(row_, batch, app_);
 
   // A batch whose protocol is stored is fetched again, whatever became of the last fetch.
   const bool fetches = !row_.synchronous && row_.refuses_batch.empty();
@@ -83,6 +86,16 @@ TEST_P(LostAnswers, LeaveAJournalWhoseNextStepCanBeTaken) {
     }
   }
   EXPECT_THAT(app_.Service().Notes(), testing::SizeIs(notes.size())) << "A note was issued twice";
+
+  if (!row_.refuses_cancellation.empty()) return;
+  SCOPED_TRACE("the cancellation's answer is lost");
+  LoseNextAnswer();
+  const std::string key = FilledFor(row_.cancel_key, notes.front(), batch);
+  app_.Run(CancelarNota(kFirstRow, key, IbgeCodeOf(app_)));
+  ASSERT_NE(app_.Service().Notes().at(0).cancelled_at, "") << "The municipality did not cancel the note";
+  const bool finds = consults && row_.provider != kSomeNotesWithoutRps;
+  EXPECT_THAT(app_.Journal().back(), StartsWith(finds ? "Consulte o RPS da NFSe Nº " + key + " antes de cancelá-la"
+                                                      : "Procure a NFSe Nº " + key + " no portal da prefeitura"));
 }
 
 // DSF's note tells a cancellation by its situation, without a date. One made while its answer was lost, or at the
