@@ -192,7 +192,8 @@ TEST_F(Janelas, ALockedRowStopsASendBeforeItIsPosted) {
   When(Ended, [] {
     EXPECT_THAT(Steps(), ElementsAre("Concluída", "Concluída", "Falhou", "", ""));
     EXPECT_THAT(Text("mmFalhas"),
-                AllOf(HasSubstr("em uso por outra conexão"), HasSubstr("Nada saiu desta máquina para a prefeitura"),
+                AllOf(HasSubstr("em uso por outra conexão"),
+                      HasSubstr("Consulte a NFSe de cada RPS antes de reenviar o lote: outra conexão"),
                       Not(HasSubstr("pode tê-lo recebido"))));
     Photograph(Window(), "nada-enviado");
   });
