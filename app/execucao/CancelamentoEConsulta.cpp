@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Base/zunNFSeException.h"
+#include "Componente/Comandos/zunCollectionItem.h"
 #include "app/execucao/Execucao.h"
 #include "app/execucao/Notas.h"
 #include "app/execucao/Textos.h"
@@ -15,38 +16,20 @@ namespace {
 
 enum Etapa { kPedido = 1, kRetorno };
 
-constexpr int kBeloHorizonte = 3106200;
-constexpr int kAmericana = 3501608;
-
-std::string MontarChaveCancelamento(const Pedido& pedido) {
-  if (pedido.CodigoIbge == kBeloHorizonte) return pedido.NumeroNfse + "_2";
-  if (pedido.CodigoIbge == kAmericana) return pedido.NumeroNfse + "_" + pedido.NumeroNfse;
-  return pedido.NumeroNfse;
+// The key as the provider's cancellation takes it, which a few build from the host's number.
+std::string MontarChaveCancelamento(Execucao& execucao) {
+  const Pedido& pedido = execucao.pedido;
+  if (!execucao.nfse.PossuiComando("ChaveDeCancelamento")) return pedido.NumeroNfse;
+  return execucao.nfse.ObterComando("ChaveDeCancelamento")
+      .Executar(execucao.nfse, {{"NumeroNfse", pedido.NumeroNfse}, {"CodigoIbge", std::to_string(pedido.CodigoIbge)}});
 }
 
-// An access key of INFISC: state (2), CNPJ (14), model (2), series (3), the note's number (9), a random code (9).
-// The series may hold letters.
-constexpr size_t kChaveDeAcesso = 39;
-constexpr size_t kNumeroNaChaveDeAcesso = 21;
-constexpr size_t kDigitosDoNumeroNaChave = 9;
-
-// The note that the key names, in the provider's form of the key; none where that form names no note.
-std::optional<std::string> NotaDaChave(std::string_view provedor, const std::string& chave) {
-  if (platform::EqualsIgnoreCase(provedor, "INFISC")) {
-    const std::string acesso = platform::Trim(chave);
-    if (acesso.size() != kChaveDeAcesso) return std::nullopt;
-    const std::string numero = acesso.substr(kNumeroNaChaveDeAcesso, kDigitosDoNumeroNaChave);
-    return SomenteNumeros(numero) == numero ? std::optional(numero) : std::nullopt;
-  }
-  // These name the note by its control number or its place in the batch.
-  for (const char* sem_numero : {"FGMAISS", "ISSONLINE"}) {
-    if (platform::EqualsIgnoreCase(provedor, sem_numero)) return std::nullopt;
-  }
-  // These take the whole key as the number; the others its first part, before "_".
-  for (const char* inteira : {"Agili", "Consist"}) {
-    if (platform::EqualsIgnoreCase(provedor, inteira)) return platform::Trim(chave);
-  }
-  return platform::Trim(chave.substr(0, chave.find('_')));
+// The note that the key names, in the provider's form of the key: its part before "_", unless the provider reads it
+// otherwise; none where that form names no note.
+std::optional<std::string> NotaDaChave(TzunNFSe& nfse, const std::string& chave) {
+  if (!nfse.PossuiComando("NumeroDaChave")) return platform::Trim(chave.substr(0, chave.find('_')));
+  std::string numero = nfse.ObterComando("NumeroDaChave").Executar(nfse, {{"ChaveNota", chave}});
+  return numero.empty() ? std::nullopt : std::optional(std::move(numero));
 }
 
 // The row of the same issuer that holds the note, other than the request's; none when no other row does.
@@ -63,7 +46,7 @@ std::optional<int64_t> OutraLinhaDaNota(Execucao& execucao, const std::string& n
 // note than the key's, or holds none while another row holds the key's, which is then journaled and shown.
 std::optional<std::string> NotaACancelar(Execucao& execucao, const std::string& chave) {
   const std::string da_linha = execucao.banco.LerIdentidadeDaNota(execucao.pedido.IdRps).numero;
-  auto da_chave = NotaDaChave(execucao.nfse.ConfiguracoesWebService().CollectionName, chave);
+  auto da_chave = NotaDaChave(execucao.nfse, chave);
   std::string recusa;
   if (!da_chave || (da_linha.empty() && da_chave->empty())) return da_chave.value_or(da_linha);
   if (!da_linha.empty() && MesmaNota(*da_chave, da_linha)) return da_chave;
@@ -172,8 +155,8 @@ void ProcessarCancelamento(Execucao& execucao) {
     return;
   }
   const std::string& numero = execucao.pedido.NumeroNfse;
-  const std::string chave = MontarChaveCancelamento(execucao.pedido);
   execucao.Preparar();
+  const std::string chave = MontarChaveCancelamento(execucao);
   execucao.vista.MarcarEtapa(kPedido, Estado::kExecutando);
   execucao.ReservarLinhas();
   const std::optional<std::string> nota = NotaACancelar(execucao, chave);

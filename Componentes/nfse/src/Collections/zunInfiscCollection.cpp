@@ -1,6 +1,7 @@
 // The provider "INFISC": the issuer numbers its own NFS-e documents, sends them in an envioLote, and names one by its
 // access key. Situation 100 is an acceptance, and 200 and 300 are refusals.
 
+#include <algorithm>
 #include <utility>
 
 #include "Collections/zunAbrasfCollection.h"
@@ -225,6 +226,20 @@ class TzunGerarRegisterXmlNFSeInfisc : public TzunGerarRegisterXmlNFSeAbrasf {
   }
 };
 
+// An access key: state (2), CNPJ (14), model (2), series (3, which may hold letters), the note's number, a random code
+// (9).
+class TzunNumeroDaChaveInfisc : public NumeroDaChaveInteira {
+ public:
+  void Execute(TzunCustomNFSe&) override {
+    constexpr size_t kChaveDeAcesso = 39;
+    constexpr size_t kNumeroNaChave = 21;
+    const std::string acesso = platform::Trim(Param("ChaveNota"));
+    const std::string numero = platform::Substring(acesso, kNumeroNaChave, kDigitosDoNumero);
+    const bool digitos = std::ranges::all_of(numero, [](char c) { return c >= '0' && c <= '9'; });
+    DefinirResponse(acesso.size() == kChaveDeAcesso && digitos ? numero : "");
+  }
+};
+
 class TzunInfiscCollection : public TzunAbrasfCollection {
   void RegistrarComandos() override {
     Adicionar<TzunEnviarLoteRPSInfisc>("EnviarLoteRPS");
@@ -251,6 +266,7 @@ class TzunInfiscCollection : public TzunAbrasfCollection {
     Adicionar<TzunConsultarNota_ProxyNFSeAbrasf>("ConsultarNota_ViaProxy");
     Adicionar<TzunConsultarNFSePorRPS_ProxyNFSeAbrasf>("ConsultarNFSePorRPS_ViaProxy");
     Adicionar<TzunCancelarNota_ProxyNFSeInfisc>("CancelarNota_ViaProxy");
+    Adicionar<TzunNumeroDaChaveInfisc>("NumeroDaChave");
   }
 };
 
