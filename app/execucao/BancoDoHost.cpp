@@ -282,7 +282,12 @@ bool BancoDoHost::GravarRetornoNFSe(int64_t id, const NotaAGravar& nota) {
       WHERE ID = :ID)";
   constexpr std::string_view kCancelamento =
       ", RET_NFSE_DATA_CANCELAMENTO = :CANCELAMENTO, RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE";
-  const auto sql = fmt::format(kSql, nota.manter_cancelamento ? "" : kCancelamento);
+  constexpr std::string_view kCancelamentoSemData =
+      ", RET_NFSE_DATA_CANCELAMENTO = COALESCE(RET_NFSE_DATA_CANCELAMENTO, :CANCELAMENTO), "
+      "RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE";
+  const auto sql = fmt::format(kSql, nota.manter_cancelamento     ? ""
+                                     : nota.cancelamento_sem_data ? kCancelamentoSemData
+                                                                  : kCancelamento);
   return Conexao().Execute(sql, {{"ID", id},
                                  {"FASE1", UmOuZero(nota.fases[0])},
                                  {"FASE2", UmOuZero(nota.fases[1])},

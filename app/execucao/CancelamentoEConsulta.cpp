@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Base/zunNFSeException.h"
-#include "Collections/ChaveDeAcessoInfisc.h"
+#include "Componente/Comandos/zunCollectionItem.h"
 #include "app/execucao/Execucao.h"
 #include "app/execucao/Notas.h"
 #include "app/execucao/Textos.h"
@@ -16,31 +16,20 @@ namespace {
 
 enum Etapa { kPedido = 1, kRetorno };
 
-constexpr int kBeloHorizonte = 3106200;
-constexpr int kAmericana = 3501608;
-
-std::string MontarChaveCancelamento(const Pedido& pedido) {
-  if (pedido.CodigoIbge == kBeloHorizonte) return pedido.NumeroNfse + "_2";
-  if (pedido.CodigoIbge == kAmericana) return pedido.NumeroNfse + "_" + pedido.NumeroNfse;
-  return pedido.NumeroNfse;
+// The key as the provider's cancellation takes it, which a few build from the host's number.
+std::string MontarChaveCancelamento(Execucao& execucao) {
+  const Pedido& pedido = execucao.pedido;
+  if (!execucao.nfse.PossuiComando("ChaveDeCancelamento")) return pedido.NumeroNfse;
+  return execucao.nfse.ObterComando("ChaveDeCancelamento")
+      .Executar(execucao.nfse, {{"NumeroNfse", pedido.NumeroNfse}, {"CodigoIbge", std::to_string(pedido.CodigoIbge)}});
 }
 
-// The note that the key names, in the provider's form of the key; none where that form names no note.
-std::optional<std::string> NotaDaChave(std::string_view provedor, const std::string& chave) {
-  if (platform::EqualsIgnoreCase(provedor, "INFISC")) {
-    const auto acesso = LerChaveDeAcessoInfisc(chave);
-    if (!acesso) return std::nullopt;
-    return SomenteNumeros(acesso->numero) == acesso->numero ? std::optional(acesso->numero) : std::nullopt;
-  }
-  // These name the note by its control number or its place in the batch.
-  for (const char* sem_numero : {"FGMAISS", "ISSONLINE"}) {
-    if (platform::EqualsIgnoreCase(provedor, sem_numero)) return std::nullopt;
-  }
-  // These take the whole key as the number; the others its first part, before "_".
-  for (const char* inteira : {"Agili", "Consist"}) {
-    if (platform::EqualsIgnoreCase(provedor, inteira)) return platform::Trim(chave);
-  }
-  return platform::Trim(chave.substr(0, chave.find('_')));
+// The note that the key names, in the provider's form of the key: its part before "_", unless the provider reads it
+// otherwise; none where that form names no note.
+std::optional<std::string> NotaDaChave(TzunNFSe& nfse, const std::string& chave) {
+  if (!nfse.PossuiComando("NumeroDaChave")) return platform::Trim(chave.substr(0, chave.find('_')));
+  std::string numero = nfse.ObterComando("NumeroDaChave").Executar(nfse, {{"ChaveNota", chave}});
+  return numero.empty() ? std::nullopt : std::optional(std::move(numero));
 }
 
 // The row of the same issuer that holds the note, other than the request's; none when no other row does.
@@ -57,7 +46,7 @@ std::optional<int64_t> OutraLinhaDaNota(Execucao& execucao, const std::string& n
 // note than the key's, or holds none while another row holds the key's, which is then journaled and shown.
 std::optional<std::string> NotaACancelar(Execucao& execucao, const std::string& chave) {
   const std::string da_linha = execucao.banco.LerIdentidadeDaNota(execucao.pedido.IdRps).numero;
-  auto da_chave = NotaDaChave(execucao.nfse.ConfiguracoesWebService().CollectionName, chave);
+  auto da_chave = NotaDaChave(execucao.nfse, chave);
   std::string recusa;
   if (!da_chave || (da_linha.empty() && da_chave->empty())) return da_chave.value_or(da_linha);
   if (!da_linha.empty() && MesmaNota(*da_chave, da_linha)) return da_chave;
@@ -111,6 +100,19 @@ bool ConfirmaANota(Execucao& execucao, const TRetornoCancelamento& retorno, cons
   return false;
 }
 
+// What to do before the note is cancelled again, once a request may have reached the municipality unanswered.
+std::string AntesDeCancelarDeNovo(Execucao& execucao) {
+  const std::string& numero = execucao.pedido.NumeroNfse;
+  if (execucao.ConsultaPorRps()) {
+    return fmt::format("Consulte o RPS da NFSe Nº {} antes de cancelá-la de novo: a prefeitura pode tê-la cancelado.",
+                       numero);
+  }
+  return fmt::format(
+      "Procure a NFSe Nº {} no portal da prefeitura antes de cancelá-la de novo: ela pode ter sido "
+      "cancelada.",
+      numero);
+}
+
 // A host that dies while it waits for the answer leaves the row that announced the request, and the request's log. A
 // request that fails once it may have reached the municipality, by a timeout say, leaves a doubt that is journaled.
 std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
@@ -119,20 +121,17 @@ std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
     execucao.AnunciarRequisicao(fmt::format("Cancelando a NFSe Nº {}", numero), arquivo);
   };
   const platform::net::DeliveryWatch entrega;
+  std::string resposta;
   try {
-    std::string resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
-    execucao.antes_de_enviar = nullptr;
-    return resposta;
+    resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
   } catch (const std::exception&) {
     execucao.antes_de_enviar = nullptr;
     execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
-    if (entrega.MayHaveArrived()) {
-      execucao.Relatar({fmt::format(
-          "A prefeitura pode ter cancelado a NFSe Nº {}. Antes de pedir o cancelamento de novo, consulte a NFSe.",
-          numero)});
-    }
+    if (entrega.MayHaveArrived()) execucao.Relatar({AntesDeCancelarDeNovo(execucao)});
     throw;
   }
+  execucao.antes_de_enviar = nullptr;
+  return resposta;
 }
 
 // Whether the cancellation was recorded.
@@ -168,8 +167,8 @@ bool ProcessarCancelamento(Execucao& execucao) {
     return true;
   }
   const std::string& numero = execucao.pedido.NumeroNfse;
-  const std::string chave = MontarChaveCancelamento(execucao.pedido);
   execucao.Preparar();
+  const std::string chave = MontarChaveCancelamento(execucao);
   execucao.vista.MarcarEtapa(kPedido, Estado::kExecutando);
   execucao.ReservarLinhas();
   const std::optional<std::string> nota = NotaACancelar(execucao, chave);

@@ -18,8 +18,6 @@ namespace {
 
 enum Etapa { kGerar = 1, kAssinar, kEnviar, kRetornar, kExportar };
 
-constexpr char kTalvezRecebido[] =
-    "A prefeitura pode ter recebido o lote. Antes de reenviá-lo, consulte a NFSe de cada RPS.";
 constexpr char kNadaEnviado[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
 constexpr char kEmProcessamento[] =
     "Não reenvie o lote: consulte-o mais tarde, pois a prefeitura ainda está processando-o.";
@@ -62,6 +60,14 @@ class EnvioLote {
 
   // What must be known before the batch is sent again; empty after a run that left no doubt about its fate.
   const std::string& Ressalva() const { return ressalva_; }
+
+  // What to do before the batch is sent again, since the municipality may have it for the reason given: consult each
+  // RPS where the provider lets its notes be found so, or else look them up at the municipality.
+  std::string AntesDeReenviar(std::string_view porque) const {
+    if (execucao_.ConsultaPorRps(sincrono_ ? "EnviarSincrono_ViaProxy" : "Enviar_ViaProxy"))
+      return fmt::format("Consulte a NFSe de cada RPS antes de reenviar o lote: {}.", porque);
+    return fmt::format("Não reenvie o lote: procure a NFSe de cada RPS no portal da prefeitura, pois {}.", porque);
+  }
 
  private:
   using Passo = bool (EnvioLote::*)();
@@ -137,7 +143,7 @@ class EnvioLote {
   }
 
   bool Enviar() {
-    if (execucao_.EmProducao()) execucao_.ReservarLinhas();
+    if (execucao_.EmProducao()) ReservarLinhas();
     // Throws when the provider's answer map is missing or faulty, which must not come out only after the notes exist.
     execucao_.conversor.RetornoEnvio("<Teste/>");
     entrega_.emplace();
@@ -150,15 +156,27 @@ class EnvioLote {
     }
   }
 
+  // A row that another connection holds may be that of the same batch, which it is sending.
+  void ReservarLinhas() {
+    try {
+      execucao_.ReservarLinhas();
+    } catch (const std::exception&) {
+      ressalva_ = AntesDeReenviar("outra conexão, que usa os seus RPS, pode tê-lo enviado. Nada saiu desta máquina");
+      throw;
+    }
+  }
+
   // A host that dies while it waits for the answer leaves this row, and the request's log that it names.
   void AnunciarEnvio(const std::string& arquivo) {
     execucao_.AnunciarRequisicao(fmt::format("Enviando o lote {}", execucao_.numero_lote), arquivo);
   }
 
+  std::string TalvezRecebido() const { return AntesDeReenviar("a prefeitura pode tê-lo recebido"); }
+
   // Called once the proxy has sent, or failed to.
   void AvaliarEntrega() {
     execucao_.antes_de_enviar = nullptr;
-    ressalva_ = entrega_->MayHaveArrived() ? kTalvezRecebido : kNadaEnviado;
+    ressalva_ = entrega_->MayHaveArrived() ? TalvezRecebido() : kNadaEnviado;
   }
 
   bool EnviarLoteSincrono() {
@@ -221,7 +239,7 @@ class EnvioLote {
 
   bool RetornarNFSeSincrono() {
     if (!execucao_.pedido.PrimeiroEnvio) {
-      throw EzunException("Não há resposta de envio síncrono para ler. Consulte a NFSe pelo número do RPS.");
+      throw EzunException("{} Não há resposta de envio síncrono para ler.", TalvezRecebido());
     }
     // A refusal names the answer that explains it, which need not be the last one that was logged.
     if (const std::string log = platform::Substring(resultado_sincrono_, 3);
@@ -251,7 +269,7 @@ class EnvioLote {
   bool ConsultarLoteAssincrono() {
     ressalva_ =
         protocolo_.empty()
-            ? fmt::format("Não há protocolo gravado. {}", kTalvezRecebido)
+            ? AntesDeReenviar("não há protocolo gravado, e a prefeitura pode tê-lo recebido")
             : fmt::format("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo {}.", protocolo_);
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
     // A service may take an empty protocol and answer that it knows none: without one nothing is asked.

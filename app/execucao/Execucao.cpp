@@ -102,6 +102,15 @@ void Execucao::Preparar() {
   nfse.PrepararCertificado();
 }
 
+bool Execucao::ConsultaPorRps(std::string_view envio) {
+  constexpr std::string_view kConsulta = "ConsultarNFSePorRPS_ViaProxy";
+  if (!nfse.PossuiComando(kConsulta) || !nfse.ObterComando(kConsulta).Oferecido(nfse)) return false;
+  const auto com_rps = [&](std::string_view alias) {
+    return !nfse.PossuiComando(alias) || nfse.ObterComando(alias).NotasComRps();
+  };
+  return envio.empty() ? com_rps("Enviar_ViaProxy") && com_rps("EnviarSincrono_ViaProxy") : com_rps(envio);
+}
+
 void Execucao::ReservarLinhas() {
   RelancarComo<EzunException>(
       [&] {

@@ -51,6 +51,10 @@ class Execucao {
   // secrets are masked in the municipality's messages that the converter reads (Base/Segredos.h). Then opens the
   // certificate, which throws when it cannot be opened.
   void Preparar();
+  // Whether ConsultaNFSe can find this provider's notes by their RPS: those of the send of that alias, or else those of
+  // both sends. Where it cannot, only the municipality shows what became of a request whose answer was lost. Needs the
+  // settings.
+  bool ConsultaPorRps(std::string_view envio = {});
   // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.
   void ReservarLinhas();
 

@@ -113,11 +113,13 @@ std::string DeOutroEmitente(Execucao& execucao, const std::string& cnpj) {
 std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
   std::vector<std::string> avisos;
   if (execucao_.pedido.modo != Modo::kEnvio || !execucao_.banco.ConheceNumeroRps()) return avisos;
+  const char* instrucao = execucao_.ConsultaPorRps()
+                              ? "Consulte o RPS Nº {} antes de reenviar o lote"
+                              : "Não reenvie o lote: procure o RPS Nº {} no portal da prefeitura";
   for (const LinhaDoLote& linha : execucao_.banco.LerLinhasDoLote(execucao_.numero_lote)) {
     if (!platform::IsBlank(linha.numero_nfse)) continue;
-    avisos.push_back(
-        fmt::format("Consulte o RPS Nº {} antes de reenviar o lote: ficou sem NFSe, embora o lote tenha gerado notas.",
-                    linha.numero_rps));
+    avisos.push_back(fmt::format(fmt::runtime(instrucao), linha.numero_rps) +
+                     ": ficou sem NFSe, embora o lote tenha gerado notas.");
   }
   return avisos;
 }
@@ -167,6 +169,11 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
 
   const IdentidadeDaNota anterior = execucao_.banco.LerIdentidadeDaNota(id_rps);
   const bool a_mesma = MesmaNota(anterior.numero, registro.numero);
+  // A note that is read as cancelled is recorded so, as a cancellation that answers without a date is: with the day's.
+  if (nota.Situacao == "CANCELADA" && !registro.cancelamento) {
+    registro.cancelamento = execucao_.banco.LerDataServidor();
+    registro.cancelamento_sem_data = a_mesma;
+  }
   // A cancellation is final, and many services leave it out when they repeat the note.
   registro.manter_cancelamento = a_mesma && !registro.cancelamento;
   if (!execucao_.banco.GravarRetornoNFSe(id_rps, registro)) return false;

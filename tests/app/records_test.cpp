@@ -106,6 +106,8 @@ TEST(Journal, WhatTheClerkMustDoIsKeptInAShortColumn) {
     std::function<void(Office&)> arrange;
   } cases[] = {
       {"Não reenvie o lote: consulte-o mais tarde", [](Office& office) { office.Service().SetInProcessing(true); }},
+      {"Consulte a NFSe de cada RPS antes de reenviar o lote",
+       [](Office& office) { office.BeforeAnswer(0, [](Reply& reply) { reply.drop = true; }); }},
       {"Não reenvie o lote: a prefeitura emitiu NFSe",
        [](Office& office) { office.Sql("ALTER TABLE NFSE_RPS ADD CHECK (RET_NFSE_CODIGO_VERI <> 'VERI7002')"); }},
       {"Consulte o RPS Nº 3 antes de reenviar o lote",

@@ -123,6 +123,7 @@ class TzunAgiliCollection : public TzunAbrasfCollection {
     Substituir<TzunCancelarNfseAgili>("CancelarNFSe");
     Substituir<TzunGerarRegisterXmlNFSeAgili>("GerarRegisterXml");
     Substituir<QuebraDeLinha<"&#xD;&#xA;">>("RetornaStringQuebraDeLinha");
+    Adicionar<NumeroDaChaveInteira>("NumeroDaChave");
     Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, EnvioAssincronoIndisponivel>>("Enviar_ViaProxy");
     Substituir<TzunEnviarSincrono_ProxyNFSeAgili>("EnviarSincrono_ViaProxy");
     Substituir<Recusa<TzunConsultarLote_ProxyNFSeAbrasf>>("ConsultarLote_ViaProxy");

@@ -1,6 +1,7 @@
 // The provider "INFISC": the issuer numbers its own NFS-e documents, sends them in an envioLote, and names one by its
 // access key. Situation 100 is an acceptance, and 200 and 300 are refusals.
 
+#include <algorithm>
 #include <utility>
 
 #include "Collections/ChaveDeAcessoInfisc.h"
@@ -225,6 +226,16 @@ class TzunGerarRegisterXmlNFSeInfisc : public TzunGerarRegisterXmlNFSeAbrasf {
   }
 };
 
+// The note that an access key names; none for a text of another layout.
+class TzunNumeroDaChaveInfisc : public NumeroDaChaveInteira {
+ public:
+  void Execute(TzunCustomNFSe&) override {
+    const auto acesso = LerChaveDeAcessoInfisc(Param("ChaveNota"));
+    const bool digitos = acesso && std::ranges::all_of(acesso->numero, [](char c) { return c >= '0' && c <= '9'; });
+    DefinirResponse(digitos ? acesso->numero : "");
+  }
+};
+
 class TzunInfiscCollection : public TzunAbrasfCollection {
   // A note is stored with its access key as the verification code.
   TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 39}; }
@@ -253,6 +264,7 @@ class TzunInfiscCollection : public TzunAbrasfCollection {
     Adicionar<TzunConsultarNota_ProxyNFSeAbrasf>("ConsultarNota_ViaProxy");
     Adicionar<TzunConsultarNFSePorRPS_ProxyNFSeAbrasf>("ConsultarNFSePorRPS_ViaProxy");
     Adicionar<TzunCancelarNota_ProxyNFSeInfisc>("CancelarNota_ViaProxy");
+    Adicionar<TzunNumeroDaChaveInfisc>("NumeroDaChave");
   }
 };
 

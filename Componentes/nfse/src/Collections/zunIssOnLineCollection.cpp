@@ -209,6 +209,7 @@ class TzunIssOnLineCollection : public TzunAbrasfCollection {
     Adicionar<TzunCorrigeXmlAbrasf>("CorrigirXml");
     Adicionar<TzunRetornaChaveAbrasf>("RetornaChave");
     Adicionar<TzunExtractEscapedContentAbrasf>("ExtractEscapedContent");
+    Adicionar<ChaveSemNumero>("NumeroDaChave");
   }
 };
 

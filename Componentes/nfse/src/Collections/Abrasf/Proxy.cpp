@@ -28,6 +28,14 @@ std::string TzunProxyItem::ExecutarInterno(TzunCustomNFSe& nfse, ValoresDeParame
   return comando.Executar(nfse, parametros);
 }
 
+bool TzunProxyItem::Oferecido(TzunCustomNFSe& nfse) {
+  try {
+    return nfse.ObterComando(RetornaNomeComando()).Oferecido(nfse);
+  } catch (const EzunNFSeException&) {
+    return false;
+  }
+}
+
 void TzunProxyItem::CopiarExtras(TzunCollectionItem& comando, std::initializer_list<std::string_view> nomes) {
   for (const std::string_view nome : nomes) comando.Parametros().DefinirValor(nome, ExtraOu(nome, ""));
 }

@@ -18,6 +18,10 @@
 namespace nfse {
 
 class TzunProxyItem : public TzunCollectionItem {
+ public:
+  // Whether the inner command is.
+  bool Oferecido(TzunCustomNFSe& nfse) override;
+
  protected:
   // The alias of the inner command.
   virtual std::string RetornaNomeComando() = 0;
