@@ -75,9 +75,11 @@ std::string Resposta::Diagnosticar(const std::string& texto) const {
   if (texto.starts_with("-1;")) return "O envio não foi aceito. A resposta do servidor está em: " + texto.substr(3);
   if (std::string pagina = DescreverPaginaHtml(texto); !pagina.empty()) return pagina;
   if (documentos_.empty()) return "A resposta do servidor está incompleta ou não é um XML válido.";
-  if (!Nos({"//Fault | //faultstring"}).empty()) {
-    return "O servidor respondeu com uma falha: " +
-           MascararSegredosConhecidos(Valor({"//faultstring", "//Fault/Reason", "//Fault"}));
+  // A proxy's header may hold the fault that a provider reads (TzunSOAPItem::LeFalhaSoap).
+  for (const Node envelope : Nos({"//Envelope"})) {
+    if (const auto motivo = platform::xml::SoapFaultReason(envelope)) {
+      return "O servidor respondeu com uma falha: " + MascararSegredosConhecidos(*motivo);
+    }
   }
   return "";
 }
