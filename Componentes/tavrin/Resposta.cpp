@@ -58,9 +58,7 @@ void Resposta::Abrir(Document documento, const Alternativas& notas, int nivel) {
   const Node topo = documentos_.emplace_back(std::move(documento)).Top();
   const auto acha = [&](const std::string& xpath) { return !DoDocumento(topo, xpath).empty(); };
   if (nivel == kMaximoDeNiveis || std::ranges::any_of(notas, acha)) return;
-  for (const Node portador : topo.Select("//*[not(*) and contains(., '<')]")) {
-    const std::string texto = SemMarcaDeOrdem(portador.Text());
-    if (!texto.starts_with('<')) continue;
+  for (const std::string& texto : MensagensCarregadas(documentos_.back())) {
     if (auto mensagem = Interpretar(texto)) {
       Abrir(std::move(*mensagem), notas, nivel + 1);
     } else {

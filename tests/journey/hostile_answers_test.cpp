@@ -180,9 +180,13 @@ std::string WithPartBeside(const std::string& body, const std::string& message) 
 std::string FaultBeside(const std::string& body) { return WithPartBeside(body, Soap11Fault("<a/>")); }
 std::string DoctypeBeside(const std::string& body) { return WithPartBeside(body, "<!DOCTYPE a><a>1</a>"); }
 
-// A remark that the service writes as a bit of a web page: a value that is text, however much it looks like markup.
+// Remarks that the service writes as a bit of a web page, or that spell a SOAP fault: values that are text, however
+// much they look like markup.
 const std::string kRemarkInHtml =
     platform::xml::Escape("<p><b>Aviso:</b>&nbsp;") + kRemark + platform::xml::Escape("</p>");
+const std::string kRemarkAsAFault = platform::xml::Escape(
+    R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><s:Fault><faultstring>)" +
+    std::string(kRemark) + "</faultstring></s:Fault></s:Body></s:Envelope>");
 
 struct Hostile {
   const char* name;
@@ -349,7 +353,7 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
   // Messages beside a protocol are shown and journaled, and the protocol is stored; where the provider's service gives
   // a protocol with its rejections too, they are shown as the reason of a rejection.
   const auto no_messages = kNoMessagesBesideAProtocol.find(row_.name);
-  for (const std::string& remark : {std::string(kRemark), kRemarkInHtml}) {
+  for (const std::string& remark : {std::string(kRemark), kRemarkInHtml, kRemarkAsAFault}) {
     if (row_.synchronous || no_messages != kNoMessagesBesideAProtocol.end()) break;
     SCOPED_TRACE("the send's answer holds messages beside its protocol: " + remark);
     const std::string with_messages = WithMessagesBeside(sent.body, note.protocol, rejected.body, remark);

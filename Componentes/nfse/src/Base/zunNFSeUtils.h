@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/text/date_time.h"
+#include "platform/xml/document.h"
 
 namespace nfse {
 
@@ -52,6 +53,8 @@ std::string ResolverCaminho(std::string_view caminho);
 // carries escaped or in CDATA is examined too: the text of the SOAP body, of the operation's answer in it or of one of
 // that answer's parts, or of the root of an answer without an envelope, when it is markup. Every other value is text.
 std::string MotivoParaNaoLerResposta(std::string_view resposta);
+// The messages that those elements of a document hold, which every reader of an answer opens and no other.
+std::vector<std::string> MensagensCarregadas(const platform::xml::Document& documento);
 
 // Escapes all five XML entities, an existing reference too; and undoes that once.
 std::string CodificarEntidadesXml(std::string_view texto);

@@ -84,34 +84,6 @@ std::vector<Node> Portadores(const Document& documento) {
   return portadores;
 }
 
-// The messages that a document's carriers hold escaped or in CDATA. A service may put stray characters before the
-// declaration of a message. Beside plain values, one marked-up word ("<b>urgente</b>") is a value too, and so is a
-// note's web page.
-std::vector<std::string> MensagensDoDocumento(const Document& documento) {
-  std::vector<std::string> mensagens;
-  bool ha_valores = false;
-  for (const Node portador : Portadores(documento)) {
-    if (!portador.Elements().empty()) continue;
-    std::string texto = platform::Trim(portador.Text());
-    if (texto.starts_with("\xEF\xBB\xBF")) texto.erase(0, 3);
-    if (const size_t declaracao = texto.find("<?xml"); !texto.starts_with('<') && declaracao != texto.npos) {
-      texto.erase(0, declaracao);
-    }
-    if (PareceXml(texto)) {
-      mensagens.push_back(std::move(texto));
-    } else {
-      ha_valores = ha_valores || !texto.empty();
-    }
-  }
-  if (ha_valores) {
-    std::erase_if(mensagens, [](const std::string& mensagem) {
-      return (!mensagem.starts_with("<?xml") && ContarOcorrencias("<", mensagem) < 3) ||
-             platform::ContainsIgnoreCase(platform::Left(mensagem, 200), "<html");
-    });
-  }
-  return mensagens;
-}
-
 // For a wrapper that does not parse.
 std::optional<std::string> MensagemPorBusca(std::string_view texto) {
   std::string mensagem;
@@ -126,18 +98,18 @@ std::optional<std::string> MensagemPorBusca(std::string_view texto) {
 }
 
 // Every message that a text carries escaped or in CDATA.
-std::vector<std::string> MensagensCarregadas(std::string_view texto) {
+std::vector<std::string> MensagensDoTexto(std::string_view texto) {
   if (!Contains(texto, kAbreCData) && !Contains(texto, "&lt;")) return {};
   auto involucro = Document::TryParse(texto);
   if (!involucro) involucro = Document::TryParse(EscaparEComercialSolto(texto));
-  if (involucro) return MensagensDoDocumento(*involucro);
+  if (involucro) return MensagensCarregadas(*involucro);
   auto mensagem = MensagemPorBusca(texto);
   return mensagem ? std::vector{std::move(*mensagem)} : std::vector<std::string>();
 }
 
 // The message of a text, which is the larger one when a header travels beside it.
 std::optional<std::string> MensagemEmbutida(std::string_view texto) {
-  std::vector<std::string> mensagens = MensagensCarregadas(texto);
+  std::vector<std::string> mensagens = MensagensDoTexto(texto);
   if (mensagens.empty()) return std::nullopt;
   const auto peso = [](const std::string& xml) {
     return platform::ContainsIgnoreCase(xml, "versaoDados") && xml.size() < 500 ? 0 : xml.size();
@@ -192,13 +164,42 @@ template <class Motivo>
 std::string PrimeiroMotivo(const std::string& texto, Motivo motivo, int nivel = 1) {
   if (std::string achado = motivo(texto); !achado.empty()) return achado;
   if (nivel == kNiveisDeMensagem) return "";
-  for (const std::string& mensagem : MensagensCarregadas(texto)) {
+  for (const std::string& mensagem : MensagensDoTexto(texto)) {
     if (std::string achado = PrimeiroMotivo(mensagem, motivo, nivel + 1); !achado.empty()) return achado;
   }
   return "";
 }
 
 }  // namespace
+
+// The messages that a document's carriers hold escaped or in CDATA. A service may put stray characters before the
+// declaration of a message. Beside plain values, one marked-up word ("<b>urgente</b>") is a value too, and so is a
+// note's web page.
+std::vector<std::string> MensagensCarregadas(const Document& documento) {
+  std::vector<std::string> mensagens;
+  bool ha_valores = false;
+  for (const Node portador : Portadores(documento)) {
+    if (!portador.Elements().empty()) continue;
+    std::string texto = platform::Trim(portador.Text());
+    if (texto.starts_with("\xEF\xBB\xBF")) texto.erase(0, 3);
+    if (const size_t declaracao = texto.find("<?xml"); !texto.starts_with('<') && declaracao != texto.npos) {
+      texto.erase(0, declaracao);
+    }
+    // Markup, even when it is cut short: then it is a message that cannot be read.
+    if (texto.starts_with('<') && (Contains(texto, "</") || Contains(texto, "/>"))) {
+      mensagens.push_back(std::move(texto));
+    } else {
+      ha_valores = ha_valores || !texto.empty();
+    }
+  }
+  if (ha_valores) {
+    std::erase_if(mensagens, [](const std::string& mensagem) {
+      return (!mensagem.starts_with("<?xml") && ContarOcorrencias("<", mensagem) < 3) ||
+             platform::ContainsIgnoreCase(platform::Left(mensagem, 200), "<html");
+    });
+  }
+  return mensagens;
+}
 
 // The answer is examined as a document, and so is the message that it carries escaped or in CDATA, as the readers
 // take it out; the values of a message are text, and are never examined as markup.
