@@ -8,7 +8,7 @@ namespace {
 
 // The service leaves the ampersands of its messages bare.
 std::string MensagemReparada(const std::string& resposta) {
-  return EscaparEComercialSolto(ContemFalhaSoap(resposta) ? resposta : ObterConteudoEscapadoPreservandoBr(resposta));
+  return EscaparEComercialSolto(ObterConteudoEscapadoPreservandoBr(resposta));
 }
 
 template <class Base>
