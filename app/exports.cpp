@@ -63,13 +63,12 @@ NfseBool NFSE_CALL ProcessarLote(int32_t IdRps, int32_t IdUsuario, int32_t Quant
 NfseBool NFSE_CALL CancelarNota(int32_t IdRps, const char* NumeroNfse, int32_t CodigoIbge, int32_t IdUsuario,
                                 NfseJanela JanelaHost) {
   return nfse::Atender(JanelaHost, true, [&] {
-    nfse::Processar({.modo = nfse::Modo::kCancelamento,
-                     .IdRps = IdRps,
-                     .IdUsuario = IdUsuario,
-                     .NumeroNfse = nfse::TextoObrigatorio(NumeroNfse, "da NFSe a cancelar"),
-                     .CodigoIbge = CodigoIbge},
-                    JanelaHost);
-    return true;
+    return nfse::Processar({.modo = nfse::Modo::kCancelamento,
+                            .IdRps = IdRps,
+                            .IdUsuario = IdUsuario,
+                            .NumeroNfse = nfse::TextoObrigatorio(NumeroNfse, "da NFSe a cancelar"),
+                            .CodigoIbge = CodigoIbge},
+                           JanelaHost);
   });
 }
 

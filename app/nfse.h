@@ -46,9 +46,9 @@ NFSE_API NfseBool NFSE_CALL ProcessarLote(int32_t IdRps, int32_t IdUsuario, int3
 
 /* Cancels the NFSe `NumeroNfse` in the municipality whose IBGE code is `CodigoIbge`.
  *
- * Returns 1 whatever the outcome. The NFSe was cancelled when RET_NFSE_DATA_CANCELAMENTO of row `IdRps` is set
- * afterwards. Nothing is sent when that row holds another NFSe. A refusal is journaled; any other failure is shown in a
- * message box. */
+ * Returns 1 unless the municipality confirmed the cancellation and it could not be recorded. The NFSe was cancelled
+ * when RET_NFSE_DATA_CANCELAMENTO of row `IdRps` is set afterwards. Nothing is sent when that row holds another NFSe. A
+ * refusal is journaled; any other failure is shown in a message box. */
 NFSE_API NfseBool NFSE_CALL CancelarNota(int32_t IdRps, const char* NumeroNfse, int32_t CodigoIbge, int32_t IdUsuario,
                                          NfseJanela JanelaHost);
 

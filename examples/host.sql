@@ -4,10 +4,10 @@
    echo "CREATE DATABASE 'host.fdb' DEFAULT CHARACTER SET UTF8; INPUT host.sql;" | isql-fb -q -user SYSDBA */
 
 /* One row for each RPS. The host fills the first four columns and the library the others. Every call checks these
-   first: a text column may be longer, a BLOB SUB_TYPE TEXT, or CHAR, but not shorter than the longest value of the
-   published schemas (a note number of 15 digits, which a BIGINT takes too, a verification code of 50 characters, a
-   protocol of 100); the cancellation's key takes the service's reason, so 255 at least; the XML a BLOB; a date DATE or
-   TIMESTAMP; a step SMALLINT, INTEGER or BIGINT. */
+   first: a text column may be longer, a BLOB, or CHAR, but not shorter than the longest value that the provider's
+   published schemas allow (for ABRASF a note number of 15 digits, which a BIGINT takes too, a verification code of 9
+   characters, a protocol of 50; docs/integration.md lists the others); the cancellation's key takes the service's
+   reason, so 255 at least; the XML a BLOB; a date DATE or TIMESTAMP; a step SMALLINT, INTEGER or BIGINT. */
 CREATE TABLE NFSE_RPS (
   ID INTEGER NOT NULL PRIMARY KEY,
   LOT_NUMEROLOTE INTEGER,

@@ -86,11 +86,6 @@ net::Request MontarRequisicao(const TzunBrunexConexao& conexao, std::string_view
           .body = platform::EncodeXml(corpo, charset)};
 }
 
-bool EhFalhaSoap(std::string_view resposta) {
-  const std::optional<Document> documento = Document::TryParse(resposta);
-  return documento && documento->Top().Child("Envelope").Child("Body").Child("Fault");
-}
-
 }  // namespace
 
 crypto::CertificateStore& TzunBrunex::Repositorio() {
@@ -176,7 +171,7 @@ std::string TzunBrunex::ChamarSoap(std::string_view endereco, std::string_view e
   net::Request requisicao = MontarRequisicao(Conexao, endereco, envelope);
   requisicao.headers.emplace_back("SOAPAction", fmt::format("\"{}\"", soap_action));
   net::Response resposta = net::Send(requisicao, ConexaoPara(requisicao.url, 0));
-  if (!resposta.Ok() && !EhFalhaSoap(resposta.text)) resposta.CheckStatus();
+  if (!resposta.Ok() && !platform::xml::SoapFaultReason(resposta.text)) resposta.CheckStatus();
   return std::move(resposta.text);
 }
 

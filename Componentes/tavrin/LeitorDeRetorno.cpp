@@ -60,6 +60,7 @@ TRetornoCancelamento LeitorDeRetorno::Cancelamento() const {
           Valor("ChaveCancelamento"),
           OrdenarData(Valor("DataCancelamento")),
           numero,
+          Valor("Cnpj"),
           Mensagens("Alerta")};
 }
 

@@ -58,9 +58,7 @@ void Resposta::Abrir(Document documento, const Alternativas& notas, int nivel) {
   const Node topo = documentos_.emplace_back(std::move(documento)).Top();
   const auto acha = [&](const std::string& xpath) { return !DoDocumento(topo, xpath).empty(); };
   if (nivel == kMaximoDeNiveis || std::ranges::any_of(notas, acha)) return;
-  for (const Node portador : topo.Select("//*[not(*) and contains(., '<')]")) {
-    const std::string texto = SemMarcaDeOrdem(portador.Text());
-    if (!texto.starts_with('<')) continue;
+  for (const std::string& texto : MensagensCarregadas(documentos_.back())) {
     if (auto mensagem = Interpretar(texto)) {
       Abrir(std::move(*mensagem), notas, nivel + 1);
     } else {
@@ -75,9 +73,11 @@ Mensagem Resposta::Diagnosticar(const std::string& texto) const {
   if (texto.starts_with("-1;")) return "O envio não foi aceito. A resposta do servidor está em: " + texto.substr(3);
   if (Mensagem pagina = DescreverPaginaHtml(texto); !pagina.empty()) return pagina;
   if (documentos_.empty()) return "A resposta do servidor está incompleta ou não é um XML válido.";
-  if (!Nos({"//Fault | //faultstring"}).empty()) {
-    return Mensagem("O servidor respondeu com uma falha: ") +
-           TextoDoMunicipio{Valor({"//faultstring", "//Fault/Reason", "//Fault"})};
+  // A proxy's header may hold the fault that a provider reads (TzunSOAPItem::LeFalhaSoap).
+  for (const Node envelope : Nos({"//Envelope"})) {
+    if (const auto motivo = platform::xml::SoapFaultReason(envelope)) {
+      return Mensagem("O servidor respondeu com uma falha: ") + TextoDoMunicipio{*motivo};
+    }
   }
   return "";
 }

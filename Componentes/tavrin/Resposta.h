@@ -1,5 +1,5 @@
-// A municipality's answer taken out of its wrappings: the document itself, and every XML text that it carries escaped
-// or in CDATA.
+// A municipality's answer taken out of its wrappings: the document itself, and every message that it carries escaped
+// or in CDATA, in the elements that MensagensCarregadas() names.
 #pragma once
 
 #include <map>

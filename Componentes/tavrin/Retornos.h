@@ -52,6 +52,7 @@ struct TRetornoCancelamento : TRetorno {
   std::string ChaveCancelamento;
   std::string DataCancelamento;
   std::string NumeroNfse;  // Of the note that a success confirms, when the answer names it.
+  std::string Cnpj;        // Of that note's issuer, when the answer names one.
   // Beside a success: the municipality's warnings, if any.
   Mensagem Avisos;
 };

@@ -3,9 +3,9 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <array>
 
 #include "Base/zunNFSeException.h"
+#include "Componente/Comandos/zunCollection.h"
 #include "app/execucao/Textos.h"
 #include "app/execucao/Vista.h"
 #include "platform/files/ini_file.h"
@@ -34,51 +34,80 @@ enum class Tipo { kInteiro, kData, kTexto, kBlob };
 struct ColunaGravada {
   std::string_view nome;
   Tipo tipo;
-  // Of a VARCHAR or CHAR: the longest value that a service may give, by the published schemas.
+  // Of a VARCHAR or CHAR: the longest value that the provider's services may give; 0 for any.
   int32_t tamanho = 0;
   // Whether a whole number of as many digits takes it too, as the note's number, which the schemas give as digits.
   bool ou_inteiro = false;
 };
 
-constexpr ColunaGravada kColunasGravadas[] = {{"RET_PROTOCOLO_ASSINCRONO", Tipo::kTexto, 100},
-                                              {"RET_FASE1_XML_GERADO", Tipo::kInteiro},
-                                              {"RET_FASE2_XML_ASSINADO", Tipo::kInteiro},
-                                              {"RET_FASE3_XML_ENVIADO", Tipo::kInteiro},
-                                              {"RET_FASE4_RETORNO_NFSE", Tipo::kInteiro},
-                                              {"RET_NFSE_NUMERO", Tipo::kTexto, 15, true},
-                                              {"RET_NFSE_CODIGO_VERI", Tipo::kTexto, 50},
-                                              {"RET_NFSE_DATA_EMISSAO", Tipo::kData},
-                                              {"RET_NFSE_XML", Tipo::kBlob},
-                                              {"RET_NFSE_DATA_CANCELAMENTO", Tipo::kData},
-                                              {"RET_NFSE_CHAVE_CANCELAMENTO", Tipo::kTexto, 255}};
+std::vector<ColunaGravada> ColunasGravadas(const TamanhosDaNota& tamanhos) {
+  // The reason of a cancellation is the service's own text, which 255 characters take in practice.
+  constexpr int32_t kChaveDeCancelamento = 255;
+  return {{"RET_PROTOCOLO_ASSINCRONO", Tipo::kTexto, tamanhos.protocolo},
+          {"RET_FASE1_XML_GERADO", Tipo::kInteiro},
+          {"RET_FASE2_XML_ASSINADO", Tipo::kInteiro},
+          {"RET_FASE3_XML_ENVIADO", Tipo::kInteiro},
+          {"RET_FASE4_RETORNO_NFSE", Tipo::kInteiro},
+          {"RET_NFSE_NUMERO", Tipo::kTexto, tamanhos.numero, true},
+          {"RET_NFSE_CODIGO_VERI", Tipo::kTexto, tamanhos.codigo_verificacao},
+          {"RET_NFSE_DATA_EMISSAO", Tipo::kData},
+          {"RET_NFSE_XML", Tipo::kBlob},
+          {"RET_NFSE_DATA_CANCELAMENTO", Tipo::kData},
+          {"RET_NFSE_CHAVE_CANCELAMENTO", Tipo::kTexto, kChaveDeCancelamento}};
+}
 
-// Firebird's codes of the column types, in RDB$FIELDS.
+// Firebird's codes of the column types, in RDB$FIELDS, and of the single-byte character sets, in RDB$CHARACTER_SETS.
 constexpr int64_t kSmallint = 7, kInteger = 8, kBigint = 16, kDate = 12, kTimestamp = 35, kTimestampTz = 29, kChar = 14,
                   kVarchar = 37, kBlob = 261;
+constexpr int64_t kSemConjunto = 0, kIso8859_1 = 21, kWin1252 = 53;
+
+// What the library writes a text column in: NONE takes the bytes of Windows-1252. Empty for any other, which takes
+// every character, or whose conversion the database refuses.
+std::string ConjuntoDeUmByte(int64_t conjunto) {
+  if (conjunto == kIso8859_1) return "ISO-8859-1";
+  if (conjunto == kSemConjunto || conjunto == kWin1252) return "Windows-1252";
+  return "";
+}
+
+// The statement that adds the column, or gives a text column the length that it needs.
+std::string Correcao(const ColunaGravada& coluna, bool existe) {
+  const std::string tipo = coluna.tipo == Tipo::kInteiro ? "SMALLINT"
+                           : coluna.tipo == Tipo::kData  ? "DATE"
+                           : coluna.tipo == Tipo::kBlob || coluna.tamanho == 0
+                               ? "BLOB SUB_TYPE TEXT"
+                               : fmt::format("VARCHAR({})", coluna.tamanho);
+  return existe ? fmt::format("ALTER TABLE NFSE_RPS ALTER {} TYPE {}", coluna.nome, tipo)
+                : fmt::format("ALTER TABLE NFSE_RPS ADD {} {}", coluna.nome, tipo);
+}
 
 // Empty when the column takes what the library writes.
-std::string Inadequacao(const ColunaGravada& coluna, const db::Row* tipo) {
-  if (!tipo) return fmt::format("{} não existe", coluna.nome);
-  const int64_t codigo = tipo->Int("TIPO");
-  const int64_t tamanho = tipo->Int("TAMANHO");
-  const bool texto = codigo == kChar || codigo == kVarchar;
+std::string Inadequacao(const ColunaGravada& coluna, const ColunaDoBanco* tipo) {
+  if (!tipo) return fmt::format("{} não existe: {}", coluna.nome, Correcao(coluna, false));
+  const int64_t codigo = tipo->tipo;
   // A BIGINT, or a NUMERIC or DECIMAL of enough digits and no decimals; the others would change the number.
-  const int64_t digitos = tipo->Int("PRECISAO");
-  const bool inteiro = codigo == kBigint && tipo->Int("ESCALA") == 0 && (digitos == 0 || digitos >= coluna.tamanho);
+  const bool inteiro =
+      codigo == kBigint && tipo->escala == 0 && (tipo->precisao == 0 || tipo->precisao >= coluna.tamanho);
   switch (coluna.tipo) {
     case Tipo::kInteiro:
       if (codigo == kSmallint || codigo == kInteger || codigo == kBigint) return "";
-      return fmt::format("{} deve ser SMALLINT", coluna.nome);
+      return fmt::format("{} deve ser SMALLINT, INTEGER ou BIGINT", coluna.nome);
     case Tipo::kData:
       if (codigo == kDate || codigo == kTimestamp || codigo == kTimestampTz) return "";
-      return fmt::format("{} deve ser DATE", coluna.nome);
+      return fmt::format("{} deve ser DATE ou TIMESTAMP", coluna.nome);
     case Tipo::kBlob:
       if (codigo == kBlob) return "";
-      return fmt::format("{} deve ser BLOB SUB_TYPE TEXT", coluna.nome);
+      return fmt::format("{} deve ser BLOB", coluna.nome);
     case Tipo::kTexto:
-      if (codigo == kBlob || (texto && tamanho >= coluna.tamanho) || (coluna.ou_inteiro && inteiro)) return "";
-      if (texto) return fmt::format("{} tem {} caracteres e precisa de {}", coluna.nome, tamanho, coluna.tamanho);
-      return fmt::format("{} deve ser VARCHAR({}){} ou BLOB SUB_TYPE TEXT", coluna.nome, coluna.tamanho,
+      if (codigo == kBlob || (tipo->tamanho && *tipo->tamanho >= static_cast<size_t>(coluna.tamanho)) ||
+          (coluna.ou_inteiro && inteiro)) {
+        return "";
+      }
+      if (tipo->tamanho) {
+        return fmt::format("{} tem {} caracteres e precisa de {}: {}", coluna.nome, *tipo->tamanho, coluna.tamanho,
+                           Correcao(coluna, true));
+      }
+      return fmt::format("{} deve ser VARCHAR{}{} ou BLOB", coluna.nome,
+                         coluna.tamanho ? fmt::format("({})", coluna.tamanho) : "",
                          coluna.ou_inteiro ? ", BIGINT" : "");
   }
   return "";
@@ -109,27 +138,18 @@ void BancoDoHost::ConectarBanco(Dialogos& dialogos) {
   if (ConheceNumeroRps()) Conexao().Query(fmt::format("SELECT FIRST 0 {} FROM NFSE_RPS", coluna_numero_rps_));
 }
 
-void BancoDoHost::ConferirColunasGravadas() {
-  constexpr std::string_view kSql = R"(
-      SELECT TRIM(C.RDB$FIELD_NAME) AS NOME, T.RDB$FIELD_TYPE AS TIPO,
-             COALESCE(T.RDB$CHARACTER_LENGTH, T.RDB$FIELD_LENGTH) AS TAMANHO,
-             COALESCE(T.RDB$FIELD_PRECISION, 0) AS PRECISAO, COALESCE(T.RDB$FIELD_SCALE, 0) AS ESCALA
-      FROM RDB$RELATION_FIELDS C JOIN RDB$FIELDS T ON T.RDB$FIELD_NAME = C.RDB$FIELD_SOURCE
-      WHERE C.RDB$RELATION_NAME = 'NFSE_RPS')";
-  const std::vector<db::Row> tipos = Conexao().Query(kSql);
+void BancoDoHost::ConferirColunasGravadas(const TamanhosDaNota& tamanhos) {
+  const Colunas& colunas = LerColunas("NFSE_RPS");
   std::vector<std::string> faltas;
-  for (const ColunaGravada& coluna : kColunasGravadas) {
-    const auto tipo =
-        std::ranges::find_if(tipos, [&](const db::Row& linha) { return linha.Text("NOME") == coluna.nome; });
-    if (std::string falta = Inadequacao(coluna, tipo == tipos.end() ? nullptr : &*tipo); !falta.empty()) {
+  for (const ColunaGravada& coluna : ColunasGravadas(tamanhos)) {
+    const auto tipo = colunas.find(std::string(coluna.nome));
+    if (std::string falta = Inadequacao(coluna, tipo == colunas.end() ? nullptr : &tipo->second); !falta.empty()) {
       faltas.push_back(std::move(falta));
     }
   }
   if (faltas.empty()) return;
-  throw db::Error(fmt::format(
-      "Nada foi enviado: a tabela NFSE_RPS não pode guardar o que a prefeitura devolve ({}). Corrija-a como em "
-      "examples/host.sql.",
-      platform::Join(faltas, "; ")));
+  throw db::Error(fmt::format("Nada foi enviado: a tabela NFSE_RPS não pode guardar o que a prefeitura devolve ({}).",
+                              platform::Join(faltas, "; ")));
 }
 
 void BancoDoHost::Rollback() {
@@ -200,7 +220,8 @@ Logotipo BancoDoHost::LerLogotipo() {
 }
 
 platform::DateTime BancoDoHost::LerDataServidor() {
-  const auto linhas = Conexao().Query("SELECT CURRENT_DATE AS DATA_SERVIDOR FROM RDB$DATABASE");
+  // CURRENT_DATE is not known to a database of dialect 1, where DATE is a timestamp.
+  const auto linhas = Conexao().Query("SELECT CAST('TODAY' AS DATE) AS DATA_SERVIDOR FROM RDB$DATABASE");
   return LerData(linhas.at(0).Text("DATA_SERVIDOR")).value_or(platform::DateTime::Now());
 }
 
@@ -261,7 +282,12 @@ bool BancoDoHost::GravarRetornoNFSe(int64_t id, const NotaAGravar& nota) {
       WHERE ID = :ID)";
   constexpr std::string_view kCancelamento =
       ", RET_NFSE_DATA_CANCELAMENTO = :CANCELAMENTO, RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE";
-  const auto sql = fmt::format(kSql, nota.manter_cancelamento ? "" : kCancelamento);
+  constexpr std::string_view kCancelamentoSemData =
+      ", RET_NFSE_DATA_CANCELAMENTO = COALESCE(RET_NFSE_DATA_CANCELAMENTO, :CANCELAMENTO), "
+      "RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE";
+  const auto sql = fmt::format(kSql, nota.manter_cancelamento     ? ""
+                                     : nota.cancelamento_sem_data ? kCancelamentoSemData
+                                                                  : kCancelamento);
   return Conexao().Execute(sql, {{"ID", id},
                                  {"FASE1", UmOuZero(nota.fases[0])},
                                  {"FASE2", UmOuZero(nota.fases[1])},
@@ -279,7 +305,7 @@ bool BancoDoHost::GravarCancelamento(int64_t id, const std::optional<platform::D
                                      const std::string& chave) {
   constexpr std::string_view kSql = R"(
       UPDATE NFSE_RPS SET
-        RET_NFSE_DATA_CANCELAMENTO = COALESCE(:DATA, CURRENT_DATE), RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE
+        RET_NFSE_DATA_CANCELAMENTO = COALESCE(:DATA, CAST('TODAY' AS DATE)), RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE
       WHERE ID = :ID)";
   return Conexao().Execute(kSql, {{"ID", id}, {"DATA", OuNulo(data)}, {"CHAVE", chave}}) > 0;
 }
@@ -292,6 +318,21 @@ void BancoDoHost::AnunciarLogUsuario(const LogUsuario& origem, const std::string
   InserirLogUsuario(origem, texto, true);
 }
 
+std::string BancoDoHost::GravarLogUsuarioOuLogDeErro(const LogUsuario& origem, const std::vector<std::string>& textos,
+                                                     bool a_parte, void (*registrar)(std::string_view)) {
+  try {
+    for (const std::string& texto : textos) InserirLogUsuario(origem, texto, a_parte);
+    if (!a_parte) Commit();
+    return "";
+  } catch (const db::Error& falha) {
+    if (!a_parte) Rollback();
+    std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
+    registrar(aviso);
+    for (const std::string& texto : textos) registrar(texto);
+    return aviso;
+  }
+}
+
 void BancoDoHost::InserirLogUsuario(const LogUsuario& origem, const std::string& texto, bool a_parte) {
   constexpr std::string_view kSql = R"(
       INSERT INTO USUARIO_LOG (USUARIOID, MODULOID, TABLEID, FORMNAME, TELA, LOG)
@@ -299,18 +340,21 @@ void BancoDoHost::InserirLogUsuario(const LogUsuario& origem, const std::string&
   if (platform::IsBlank(texto)) return;
   const std::string tela = origem.tela.substr(0, origem.tela.find(" - "));
 
-  // A host may give the columns other lengths than ours; a value cut to fit ends in an ellipsis. The error log takes a
-  // row that the journal does not hold as it is.
-  const auto& colunas = ColunasDeTexto("USUARIO_LOG");
-  bool cortado = !TextoQueNaoCabe("USUARIO_LOG", "LOG", texto).empty();
+  // A host may give the columns other lengths and character sets than ours; a value cut to fit ends in an ellipsis,
+  // and a character that the column lacks becomes "?". The error log takes a row that the journal does not hold as it
+  // is.
+  const auto& colunas = ColunasConhecidas("USUARIO_LOG");
+  bool cortado = false;
   const auto caber = [&](const char* nome, const std::string& valor) {
     const auto coluna = colunas.find(nome);
-    if (coluna == colunas.end() || !coluna->second.tamanho || platform::Length(valor) <= *coluna->second.tamanho) {
-      return valor;
-    }
+    if (coluna == colunas.end()) return valor;
+    if (!CaractereQueFalta("USUARIO_LOG", nome, valor).empty()) cortado = true;
+    const std::optional<size_t> tamanho = coluna->second.tamanho;
+    if (!tamanho || platform::Length(valor) <= *tamanho) return valor;
     cortado = true;
-    const size_t tamanho = *coluna->second.tamanho;
-    return tamanho == 0 ? std::string() : platform::Left(valor, tamanho - 1) + "…";
+    const std::string reticencias = platform::FindCharacterNotIn("…", coluna->second.conjunto) ? "..." : "…";
+    const size_t marca = platform::Length(reticencias);
+    return *tamanho < marca ? platform::Left(valor, *tamanho) : platform::Left(valor, *tamanho - marca) + reticencias;
   };
   const db::Parameters valores{{"USUARIOID", int64_t{origem.usuario}},
                                {"MODULOID", kModuloNFSe},
@@ -356,40 +400,46 @@ std::optional<std::vector<db::Row>> BancoDoHost::ExecutarProcedure(std::string_v
   }
 }
 
-const std::map<std::string, BancoDoHost::ColunaDeTexto, platform::LessIgnoreCase>& BancoDoHost::ColunasDeTexto(
-    const std::string& tabela) {
+const BancoDoHost::Colunas& BancoDoHost::LerColunas(const std::string& tabela) {
   constexpr std::string_view kSql = R"(
-      SELECT R.RDB$FIELD_NAME AS NOME, F.RDB$FIELD_TYPE AS TIPO, F.RDB$CHARACTER_SET_ID AS CONJUNTO,
-        COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) AS TAMANHO
+      SELECT TRIM(R.RDB$FIELD_NAME) AS NOME, F.RDB$FIELD_TYPE AS TIPO, COALESCE(F.RDB$FIELD_SUB_TYPE, 0) AS SUBTIPO,
+        COALESCE(F.RDB$CHARACTER_SET_ID, -1) AS CONJUNTO,
+        COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) AS TAMANHO,
+        COALESCE(F.RDB$FIELD_PRECISION, 0) AS PRECISAO, COALESCE(F.RDB$FIELD_SCALE, 0) AS ESCALA
       FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE
-      WHERE R.RDB$RELATION_NAME = :TABELA AND (F.RDB$FIELD_TYPE IN (14, 37) OR F.RDB$FIELD_SUB_TYPE = 1))";
-  constexpr int64_t kBlob = 261;
-  // NONE, ISO8859_1 and WIN1252.
-  constexpr std::array kConjuntosDeUmByte{int64_t{0}, int64_t{21}, int64_t{53}};
+      WHERE R.RDB$RELATION_NAME = :TABELA)";
+  constexpr int64_t kTextoLongo = 1;
   if (const auto lidas = colunas_.find(tabela); lidas != colunas_.end()) return lidas->second;
-  auto& colunas = colunas_[tabela];
-  try {
-    for (const db::Row& linha : Conexao().Query(kSql, {{"TABELA", platform::ToUpper(tabela)}})) {
-      const bool blob = linha.Int("TIPO") == kBlob;
-      colunas[platform::Trim(linha.Text("NOME"))] = {
-          .tamanho = blob ? std::nullopt : std::optional(static_cast<size_t>(linha.Int("TAMANHO"))),
-          .windows_1252 = std::ranges::count(kConjuntosDeUmByte, linha.Int("CONJUNTO")) > 0};
-    }
-  } catch (const db::Error&) {
-    // Without the description, each value goes as it is, and the database says what it refuses.
-    colunas_.erase(tabela);
-    static const std::map<std::string, ColunaDeTexto, platform::LessIgnoreCase> kNenhuma;
-    return kNenhuma;
+  Colunas colunas;
+  for (const db::Row& linha : Conexao().Query(kSql, {{"TABELA", platform::ToUpper(tabela)}})) {
+    const int64_t tipo = linha.Int("TIPO");
+    const bool curto = tipo == kChar || tipo == kVarchar;
+    const bool texto = curto || (tipo == kBlob && linha.Int("SUBTIPO") == kTextoLongo);
+    colunas[linha.Text("NOME")] = {
+        .tipo = tipo,
+        .tamanho = curto ? std::optional(static_cast<size_t>(linha.Int("TAMANHO"))) : std::nullopt,
+        .precisao = linha.Int("PRECISAO"),
+        .escala = linha.Int("ESCALA"),
+        .conjunto = texto ? ConjuntoDeUmByte(linha.Int("CONJUNTO")) : ""};
   }
-  return colunas;
+  return colunas_[tabela] = std::move(colunas);
 }
 
-std::string BancoDoHost::TextoQueNaoCabe(const std::string& tabela, const std::string& coluna,
-                                         const std::string& texto) {
-  const auto& colunas = ColunasDeTexto(tabela);
+const BancoDoHost::Colunas& BancoDoHost::ColunasConhecidas(const std::string& tabela) {
+  static const Colunas kNenhuma;
+  try {
+    return LerColunas(tabela);
+  } catch (const db::Error&) {
+    return kNenhuma;
+  }
+}
+
+std::string BancoDoHost::CaractereQueFalta(const std::string& tabela, const std::string& coluna,
+                                           const std::string& texto) {
+  const auto& colunas = ColunasConhecidas(tabela);
   const auto achada = colunas.find(coluna);
-  if (achada == colunas.end() || !achada->second.windows_1252) return "";
-  const std::optional<char32_t> falta = platform::FindCharacterNotInWindows1252(texto);
+  if (achada == colunas.end()) return "";
+  const std::optional<char32_t> falta = platform::FindCharacterNotIn(texto, achada->second.conjunto);
   if (!falta) return "";
   // The journal may lack the character too, so its code names it.
   return fmt::format("o conjunto de caracteres de {} não tem o caractere U+{:04X} de \"{}\"", coluna,

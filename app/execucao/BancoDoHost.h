@@ -18,6 +18,7 @@
 namespace nfse {
 
 class Dialogos;
+struct TamanhosDaNota;
 
 struct TPrestador {
   std::string Cnpj;
@@ -38,6 +39,9 @@ struct NotaAGravar {
   std::string chave_cancelamento;
   // Leaves the row's two cancellation columns as they are.
   bool manter_cancelamento = false;
+  // The note says that it is cancelled, but not when: a date that the row already holds stays, and `cancelamento`
+  // is the date of the day.
+  bool cancelamento_sem_data = false;
 };
 
 struct IdentidadeDaNota {
@@ -71,14 +75,25 @@ struct LogUsuario {
   int registro = 0;
 };
 
+// A column as the database describes it.
+struct ColunaDoBanco {
+  int64_t tipo = 0;               // Firebird's code, in RDB$FIELDS.
+  std::optional<size_t> tamanho;  // Of a CHAR or VARCHAR, in characters.
+  int64_t precisao = 0;
+  int64_t escala = 0;
+  // The single-byte character set in which the library writes a text column; empty when it takes any character.
+  std::string conjunto;
+};
+
 class BancoDoHost {
  public:
   // Opens the database of connection.ini; a failure is also shown to the user. When the file names none, nothing is
   // opened and the first statement fails.
   void ConectarBanco(Dialogos& dialogos);
-  // Throws, naming each one, unless every column of NFSE_RPS that the library writes exists and takes the longest
-  // value that it may write there.
-  void ConferirColunasGravadas();
+  // Throws, naming each one with the statement that mends it, unless every column of NFSE_RPS that the library writes
+  // exists and takes the longest value that the provider's services may give there. What no schema bounds, as the
+  // reason of a cancellation, is left to the database to refuse when it is stored.
+  void ConferirColunasGravadas(const TamanhosDaNota& tamanhos);
   // Rolls back what was not committed.
   void DesconectarBanco() {
     conexao_.reset();
@@ -122,10 +137,15 @@ class BancoDoHost {
   void GravarLogUsuario(const LogUsuario& origem, const std::string& texto);
   // The same in a transaction of its own, committed at once: what the open transaction holds or locks stays so.
   void AnunciarLogUsuario(const LogUsuario& origem, const std::string& texto);
+  // Journals the texts, and commits; or, `a_parte`, each in a transaction of its own. When the journal cannot take
+  // them, the open transaction is rolled back, and `registrar` writes why and then each text to the error log. Returns
+  // why, or empty.
+  std::string GravarLogUsuarioOuLogDeErro(const LogUsuario& origem, const std::vector<std::string>& textos,
+                                          bool a_parte, void (*registrar)(std::string_view));
 
-  // Why the column cannot hold the text as it is: a character that its character set lacks. Empty when it can, or
+  // Why the column's character set cannot hold the text as it is: a character that it lacks. Empty when it can, or
   // when the column is not known.
-  std::string TextoQueNaoCabe(const std::string& tabela, const std::string& coluna, const std::string& texto);
+  std::string CaractereQueFalta(const std::string& tabela, const std::string& coluna, const std::string& texto);
 
   // The stored parameters. Both commit; on a failure they roll back and give none, or false.
   std::optional<std::string> LerParametro(const std::string& nome);
@@ -139,17 +159,15 @@ class BancoDoHost {
   std::optional<std::vector<platform::db::Row>> ExecutarProcedure(std::string_view sql, const std::string& nome,
                                                                   const std::string& valor = "");
 
-  // A text column as the database describes it.
-  struct ColunaDeTexto {
-    std::optional<size_t> tamanho;  // In characters; none for a BLOB.
-    bool windows_1252 = false;      // Whether the library writes it in Windows-1252.
-  };
-  // The text columns of a table, read once for each connection.
-  const std::map<std::string, ColunaDeTexto, platform::LessIgnoreCase>& ColunasDeTexto(const std::string& tabela);
+  using Colunas = std::map<std::string, ColunaDoBanco, platform::LessIgnoreCase>;
+  // The columns of a table, read once for each connection. Throws when they cannot be read.
+  const Colunas& LerColunas(const std::string& tabela);
+  // The same, or none when they cannot be read: each value then goes as it is, and the database says what it refuses.
+  const Colunas& ColunasConhecidas(const std::string& tabela);
 
   std::optional<platform::db::Connection> conexao_;
   std::string coluna_numero_rps_;
-  std::map<std::string, std::map<std::string, ColunaDeTexto, platform::LessIgnoreCase>> colunas_;
+  std::map<std::string, Colunas, platform::LessIgnoreCase> colunas_;
 };
 
 }  // namespace nfse

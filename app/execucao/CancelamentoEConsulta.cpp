@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Base/zunNFSeException.h"
+#include "Componente/Comandos/zunCollectionItem.h"
 #include "app/execucao/Execucao.h"
 #include "app/execucao/Notas.h"
 #include "app/execucao/Textos.h"
@@ -15,38 +16,20 @@ namespace {
 
 enum Etapa { kPedido = 1, kRetorno };
 
-constexpr int kBeloHorizonte = 3106200;
-constexpr int kAmericana = 3501608;
-
-std::string MontarChaveCancelamento(const Pedido& pedido) {
-  if (pedido.CodigoIbge == kBeloHorizonte) return pedido.NumeroNfse + "_2";
-  if (pedido.CodigoIbge == kAmericana) return pedido.NumeroNfse + "_" + pedido.NumeroNfse;
-  return pedido.NumeroNfse;
+// The key as the provider's cancellation takes it, which a few build from the host's number.
+std::string MontarChaveCancelamento(Execucao& execucao) {
+  const Pedido& pedido = execucao.pedido;
+  if (!execucao.nfse.PossuiComando("ChaveDeCancelamento")) return pedido.NumeroNfse;
+  return execucao.nfse.ObterComando("ChaveDeCancelamento")
+      .Executar(execucao.nfse, {{"NumeroNfse", pedido.NumeroNfse}, {"CodigoIbge", std::to_string(pedido.CodigoIbge)}});
 }
 
-// An access key of INFISC: state (2), CNPJ (14), model (2), series (3), the note's number (9), a random code (9).
-// The series may hold letters.
-constexpr size_t kChaveDeAcesso = 39;
-constexpr size_t kNumeroNaChaveDeAcesso = 21;
-constexpr size_t kDigitosDoNumeroNaChave = 9;
-
-// The note that the key names, in the provider's form of the key; none where that form names no note.
-std::optional<std::string> NotaDaChave(std::string_view provedor, const std::string& chave) {
-  if (platform::EqualsIgnoreCase(provedor, "INFISC")) {
-    const std::string acesso = platform::Trim(chave);
-    if (acesso.size() != kChaveDeAcesso) return std::nullopt;
-    const std::string numero = acesso.substr(kNumeroNaChaveDeAcesso, kDigitosDoNumeroNaChave);
-    return SomenteNumeros(numero) == numero ? std::optional(numero) : std::nullopt;
-  }
-  // These name the note by its control number or its place in the batch.
-  for (const char* sem_numero : {"FGMAISS", "ISSONLINE"}) {
-    if (platform::EqualsIgnoreCase(provedor, sem_numero)) return std::nullopt;
-  }
-  // These take the whole key as the number; the others its first part, before "_".
-  for (const char* inteira : {"Agili", "Consist"}) {
-    if (platform::EqualsIgnoreCase(provedor, inteira)) return platform::Trim(chave);
-  }
-  return platform::Trim(chave.substr(0, chave.find('_')));
+// The note that the key names, in the provider's form of the key: its part before "_", unless the provider reads it
+// otherwise; none where that form names no note.
+std::optional<std::string> NotaDaChave(TzunNFSe& nfse, const std::string& chave) {
+  if (!nfse.PossuiComando("NumeroDaChave")) return platform::Trim(chave.substr(0, chave.find('_')));
+  std::string numero = nfse.ObterComando("NumeroDaChave").Executar(nfse, {{"ChaveNota", chave}});
+  return numero.empty() ? std::nullopt : std::optional(std::move(numero));
 }
 
 // The row of the same issuer that holds the note, other than the request's; none when no other row does.
@@ -63,7 +46,7 @@ std::optional<int64_t> OutraLinhaDaNota(Execucao& execucao, const std::string& n
 // note than the key's, or holds none while another row holds the key's, which is then journaled and shown.
 std::optional<std::string> NotaACancelar(Execucao& execucao, const std::string& chave) {
   const std::string da_linha = execucao.banco.LerIdentidadeDaNota(execucao.pedido.IdRps).numero;
-  auto da_chave = NotaDaChave(execucao.nfse.ConfiguracoesWebService().CollectionName, chave);
+  auto da_chave = NotaDaChave(execucao.nfse, chave);
   std::string recusa;
   if (!da_chave || (da_linha.empty() && da_chave->empty())) return da_chave.value_or(da_linha);
   if (!da_linha.empty() && MesmaNota(*da_chave, da_linha)) return da_chave;
@@ -101,15 +84,33 @@ bool Atendido(Execucao& execucao, const TRetorno& retorno) {
   return false;
 }
 
-// Whether a confirmation is that of the note, where both name one.
+// Whether a confirmation is that of the note, where both name one, and of the host's note, where it names an issuer.
 bool ConfirmaANota(Execucao& execucao, const TRetornoCancelamento& retorno, const std::string& nota) {
-  if (retorno.NumeroNfse.empty() || nota.empty() || MesmaNota(retorno.NumeroNfse, nota)) return true;
+  std::string aviso;
+  if (const std::string emitente = DeOutroEmitente(execucao, retorno.Cnpj); !emitente.empty()) {
+    aviso = fmt::format("A resposta confirma um cancelamento, mas {} Nada foi gravado.", emitente);
+  } else if (!retorno.NumeroNfse.empty() && !nota.empty() && !MesmaNota(retorno.NumeroNfse, nota)) {
+    aviso = fmt::format("A resposta confirma o cancelamento da NFSe Nº {}, e não o da NFSe Nº {}: nada foi gravado.",
+                        retorno.NumeroNfse, nota);
+  } else {
+    return true;
+  }
   execucao.vista.MarcarEtapa(kRetorno, Estado::kFalhou);
-  const std::string aviso =
-      fmt::format("A resposta confirma o cancelamento da NFSe Nº {}, e não o da NFSe Nº {}: nada foi gravado.",
-                  retorno.NumeroNfse, nota);
   execucao.Relatar({aviso});
   return false;
+}
+
+// What to do before the note is cancelled again, once a request may have reached the municipality unanswered.
+std::string AntesDeCancelarDeNovo(Execucao& execucao) {
+  const std::string& numero = execucao.pedido.NumeroNfse;
+  if (execucao.ConsultaPorRps()) {
+    return fmt::format("Consulte o RPS da NFSe Nº {} antes de cancelá-la de novo: a prefeitura pode tê-la cancelado.",
+                       numero);
+  }
+  return fmt::format(
+      "Procure a NFSe Nº {} no portal da prefeitura antes de cancelá-la de novo: ela pode ter sido "
+      "cancelada.",
+      numero);
 }
 
 // A host that dies while it waits for the answer leaves the row that announced the request, and the request's log. A
@@ -120,26 +121,24 @@ std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
     execucao.AnunciarRequisicao(fmt::format("Cancelando a NFSe Nº {}", numero), arquivo);
   };
   const platform::net::DeliveryWatch entrega;
+  std::string resposta;
   try {
-    std::string resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
-    execucao.antes_de_enviar = nullptr;
-    return resposta;
+    resposta = execucao.proxy.CancelarNota(chave, execucao.escolhas.parametros.Cancelamento);
   } catch (const std::exception&) {
     execucao.antes_de_enviar = nullptr;
     execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
-    if (entrega.MayHaveArrived()) {
-      execucao.Relatar({fmt::format(
-          "A prefeitura pode ter cancelado a NFSe Nº {}. Antes de pedir o cancelamento de novo, consulte a NFSe.",
-          numero)});
-    }
+    if (entrega.MayHaveArrived()) execucao.Relatar({AntesDeCancelarDeNovo(execucao)});
     throw;
   }
+  execucao.antes_de_enviar = nullptr;
+  return resposta;
 }
 
-void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
+// Whether the cancellation was recorded.
+bool GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
   // The cancellation counts more than its key, which is never stored changed.
   const std::string causa =
-      execucao.banco.TextoQueNaoCabe("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.ChaveCancelamento);
+      execucao.banco.CaractereQueFalta("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.ChaveCancelamento);
   try {
     if (!execucao.banco.GravarCancelamento(execucao.pedido.IdRps, LerData(retorno.DataCancelamento),
                                            causa.empty() ? retorno.ChaveCancelamento : "")) {
@@ -150,42 +149,46 @@ void GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno)
       execucao.Relatar(
           {fmt::format("Cancelamento da NFSe Nº {} gravado sem a sua chave: {}.", execucao.pedido.NumeroNfse, causa)});
     }
+    return true;
   } catch (const std::exception& falha) {
     execucao.Relatar({fmt::format("NFSe Nº {} cancelada na prefeitura, mas o cancelamento não foi gravado: ",
                                   execucao.pedido.NumeroNfse) +
                       RelatoDe(falha)});
+    return false;
   }
 }
 
 }  // namespace
 
-void ProcessarCancelamento(Execucao& execucao) {
+bool ProcessarCancelamento(Execucao& execucao) {
   if (!execucao.banco.ExisteRps(execucao.pedido.IdRps)) {
     execucao.vista.MarcarEtapa(kPedido, Estado::kFalhou);
     execucao.Relatar(
         {fmt::format("Cancelamento não enviado: o RPS {} não existe em NFSE_RPS.", execucao.pedido.IdRps)});
-    return;
+    return true;
   }
   const std::string& numero = execucao.pedido.NumeroNfse;
-  const std::string chave = MontarChaveCancelamento(execucao.pedido);
   execucao.Preparar();
+  const std::string chave = MontarChaveCancelamento(execucao);
   execucao.vista.MarcarEtapa(kPedido, Estado::kExecutando);
   execucao.ReservarLinhas();
   const std::optional<std::string> nota = NotaACancelar(execucao, chave);
-  if (!nota) return;
+  if (!nota) return true;
   const std::string resposta = execucao.SemSegredos(PedirCancelamento(execucao, chave));
 
+  bool gravado = true;
   if (Receber(execucao, resposta, fmt::format("NFSe Nº {} Cancelamento enviado,", numero))) {
     execucao.vista.Exibir(Aba::kCsv, execucao.conversor.RetornoCancelamentoParaCsv(resposta));
     if (const auto retorno = execucao.conversor.RetornoCancelamento(resposta);
         Atendido(execucao, retorno) && ConfirmaANota(execucao, retorno, *nota)) {
       execucao.vista.Exibir(Aba::kCampos, "Status: SUCESSO\nData do Cancelamento: " + retorno.DataCancelamento + "\n");
-      GravarCancelamento(execucao, retorno);
+      gravado = GravarCancelamento(execucao, retorno);
       if (!retorno.Avisos.empty()) execucao.Relatar({kAvisoDaPrefeitura + retorno.Avisos});
       execucao.Concluir(kRetorno, fmt::format("NFSe Nº {} Cancelamento retornado,", numero));
     }
   }
   execucao.Registrar({execucao.resumo});
+  return gravado;
 }
 
 void ProcessarConsulta(Execucao& execucao) {

@@ -18,8 +18,6 @@ namespace {
 
 enum Etapa { kGerar = 1, kAssinar, kEnviar, kRetornar, kExportar };
 
-constexpr char kTalvezRecebido[] =
-    "A prefeitura pode ter recebido o lote. Antes de reenviá-lo, consulte a NFSe de cada RPS.";
 constexpr char kNadaEnviado[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
 constexpr char kEmProcessamento[] =
     "Não reenvie o lote: consulte-o mais tarde, pois a prefeitura ainda está processando-o.";
@@ -62,6 +60,14 @@ class EnvioLote {
 
   // What must be known before the batch is sent again; empty after a run that left no doubt about its fate.
   const std::string& Ressalva() const { return ressalva_; }
+
+  // What to do before the batch is sent again, since the municipality may have it for the reason given: consult each
+  // RPS where the provider lets its notes be found so, or else look them up at the municipality.
+  std::string AntesDeReenviar(std::string_view porque) const {
+    if (execucao_.ConsultaPorRps(sincrono_ ? "EnviarSincrono_ViaProxy" : "Enviar_ViaProxy"))
+      return fmt::format("Consulte a NFSe de cada RPS antes de reenviar o lote: {}.", porque);
+    return fmt::format("Não reenvie o lote: procure a NFSe de cada RPS no portal da prefeitura, pois {}.", porque);
+  }
 
  private:
   using Passo = bool (EnvioLote::*)();
@@ -137,7 +143,7 @@ class EnvioLote {
   }
 
   bool Enviar() {
-    if (execucao_.EmProducao()) execucao_.ReservarLinhas();
+    if (execucao_.EmProducao()) ReservarLinhas();
     // Throws when the provider's answer map is missing or faulty, which must not come out only after the notes exist.
     execucao_.conversor.RetornoEnvio("<Teste/>");
     entrega_.emplace();
@@ -150,15 +156,27 @@ class EnvioLote {
     }
   }
 
+  // A row that another connection holds may be that of the same batch, which it is sending.
+  void ReservarLinhas() {
+    try {
+      execucao_.ReservarLinhas();
+    } catch (const std::exception&) {
+      ressalva_ = AntesDeReenviar("outra conexão, que usa os seus RPS, pode tê-lo enviado. Nada saiu desta máquina");
+      throw;
+    }
+  }
+
   // A host that dies while it waits for the answer leaves this row, and the request's log that it names.
   void AnunciarEnvio(const std::string& arquivo) {
     execucao_.AnunciarRequisicao(fmt::format("Enviando o lote {}", execucao_.numero_lote), arquivo);
   }
 
+  std::string TalvezRecebido() const { return AntesDeReenviar("a prefeitura pode tê-lo recebido"); }
+
   // Called once the proxy has sent, or failed to.
   void AvaliarEntrega() {
     execucao_.antes_de_enviar = nullptr;
-    ressalva_ = entrega_->MayHaveArrived() ? kTalvezRecebido : kNadaEnviado;
+    ressalva_ = entrega_->MayHaveArrived() ? TalvezRecebido() : kNadaEnviado;
   }
 
   bool EnviarLoteSincrono() {
@@ -207,7 +225,7 @@ class EnvioLote {
     RelancarComo<EzunException>(
         [&] {
           if (const std::string causa =
-                  execucao_.banco.TextoQueNaoCabe("NFSE_RPS", "RET_PROTOCOLO_ASSINCRONO", protocolo_);
+                  execucao_.banco.CaractereQueFalta("NFSE_RPS", "RET_PROTOCOLO_ASSINCRONO", protocolo_);
               !causa.empty()) {
             throw EzunException(causa);
           }
@@ -221,7 +239,7 @@ class EnvioLote {
 
   bool RetornarNFSeSincrono() {
     if (!execucao_.pedido.PrimeiroEnvio) {
-      throw EzunException("Não há resposta de envio síncrono para ler. Consulte a NFSe pelo número do RPS.");
+      throw EzunException("{} Não há resposta de envio síncrono para ler.", TalvezRecebido());
     }
     // A refusal names the answer that explains it, which need not be the last one that was logged.
     if (const std::string log = platform::Substring(resultado_sincrono_, 3);
@@ -251,7 +269,7 @@ class EnvioLote {
   bool ConsultarLoteAssincrono() {
     ressalva_ =
         protocolo_.empty()
-            ? fmt::format("Não há protocolo gravado. {}", kTalvezRecebido)
+            ? AntesDeReenviar("não há protocolo gravado, e a prefeitura pode tê-lo recebido")
             : fmt::format("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo {}.", protocolo_);
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
     // A service may take an empty protocol and answer that it knows none: without one nothing is asked.
@@ -276,7 +294,9 @@ class EnvioLote {
     for (const TRetornoNFSe& nota : retorno_.Notas) lista += fmt::format("{}\n{:=<48}\n\n", ListarNota(nota), "");
     vista_.Exibir(Aba::kCampos, std::move(lista));
     ressalva_.clear();
-    completo_ = NovoGravador().Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
+    GravadorDeNotas gravador = NovoGravador();
+    completo_ = gravador.Gravar(retorno_.Notas, {true, true, true, etapa_cumprida});
+    notas_ = gravador.DoEmitente();
     // It may tell why some of the RPS got no note.
     if (retorno_.Motivo.empty()) return;
     const Mensagem aviso = kAvisoDaPrefeitura + retorno_.Motivo;
@@ -292,12 +312,14 @@ class EnvioLote {
     GravadorDeNotas gravador = NovoGravador();
     const bool do_fabricante = sincrono_ && gravador.DoFabricante(resposta_);
 
-    const size_t total = retorno_.TotalNotas();
+    // An answer whose every note is another issuer's leaves nothing to export.
+    if (notas_.empty() && !retorno_.Notas.empty()) return false;
+    const size_t total = notas_.size();
     std::vector<Mensagem> falhas;
     std::vector<Mensagem> sem_rps;
     for (size_t i = 0; i < total; ++i) {
       vista_.DetalharEtapa(kExportar, fmt::format("( Exportando {} de {} )", i + 1, total));
-      const TRetornoNFSe& nota = retorno_.Nota(i);
+      const TRetornoNFSe& nota = notas_[i];
       try {
         exportador.Exportar({execucao_.numero_lote, nota.NumeroNfse, nota.NumeroRps, nota.Xml},
                             do_fabricante ? gravador.XmlDoFabricante(nota, execucao_.pedido.IdRps) : nota.Xml);
@@ -341,7 +363,8 @@ class EnvioLote {
   std::string resultado_sincrono_;
   std::string resposta_;  // The answer that holds the notes.
   TRetornoLote retorno_;
-  bool completo_ = false;  // Whether every note found its row, and every row its note.
+  std::vector<TRetornoNFSe> notas_;  // Those of the answer that are the issuer's.
+  bool completo_ = false;            // Whether every note found its row, and every row its note.
   std::string ressalva_;
   // Why the send stopped, where it was sent and the municipality's answer says so.
   std::string parada_;

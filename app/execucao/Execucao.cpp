@@ -8,11 +8,18 @@
 #include "Base/zunNFSeException.h"
 #include "Base/zunNFSeUtils.h"
 #include "Base/zunNFSeXmlUtils.h"
+#include "Componente/Comandos/zunCollection.h"
 #include "Componente/Comandos/zunSOAPItem.h"
 #include "app/execucao/Instalacao.h"
 #include "platform/files/files.h"
 
 namespace nfse {
+namespace {
+
+// Where the journal's fallback writes: what it is given is already as a person reads it.
+void RegistrarErro(std::string_view texto) { EzunNFSeException::Registrar(texto); }
+
+}  // namespace
 
 Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dialogos_da_janela)
     : vista_sem_segredos_(vista_da_janela, campos_secretos_),
@@ -26,12 +33,7 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   };
   // Journaled apart, as it comes: the run's own transaction holds rows that only its end may commit.
   nfse.OnAviso = [this](const std::string& aviso) {
-    try {
-      banco.AnunciarLogUsuario(OrigemDoLog(), SemSegredos(aviso));
-    } catch (const platform::db::Error& falha) {
-      EzunNFSeException::Registrar(fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what()));
-      EzunNFSeException::Registrar(SemSegredos(aviso));
-    }
+    banco.GravarLogUsuarioOuLogDeErro(OrigemDoLog(), {SemSegredos(aviso)}, true, &RegistrarErro);
   };
 }
 
@@ -56,7 +58,7 @@ void Execucao::CarregarConfiguracao() {
 }
 
 Parametros Execucao::CarregarParametros() {
-  banco.ConferirColunasGravadas();
+  banco.ConferirColunasGravadas(nfse.Tamanhos());
   const std::optional<int64_t> lote = banco.LerNumeroLote(pedido.IdRps);
   numero_lote = lote.value_or(0);
   linha_tem_lote = lote.has_value();
@@ -68,12 +70,13 @@ bool Execucao::Executar(const Escolhas& escolhas_do_usuario) {
   escolhas.parametros = escolhas.parametros.Utilizaveis();
   if (pedido.modo == Modo::kEnvio) return ProcessarEnvioLote(*this);
   try {
-    (pedido.modo == Modo::kCancelamento ? ProcessarCancelamento : ProcessarConsulta)(*this);
+    if (pedido.modo == Modo::kCancelamento) return ProcessarCancelamento(*this);
+    ProcessarConsulta(*this);
+    return true;
   } catch (const std::exception&) {
     banco.Rollback();  // The row must not stay locked for as long as the message stays on the screen.
     throw;
   }
-  return false;
 }
 
 void Execucao::Preparar() {
@@ -106,6 +109,15 @@ void Execucao::Preparar() {
   }
   // Every request needs it, and a certificate or PIN that is refused is no fault of any step's.
   nfse.PrepararCertificado();
+}
+
+bool Execucao::ConsultaPorRps(std::string_view envio) {
+  constexpr std::string_view kConsulta = "ConsultarNFSePorRPS_ViaProxy";
+  if (!nfse.PossuiComando(kConsulta) || !nfse.ObterComando(kConsulta).Oferecido(nfse)) return false;
+  const auto com_rps = [&](std::string_view alias) {
+    return !nfse.PossuiComando(alias) || nfse.ObterComando(alias).NotasComRps();
+  };
+  return envio.empty() ? com_rps("Enviar_ViaProxy") && com_rps("EnviarSincrono_ViaProxy") : com_rps(envio);
 }
 
 void Execucao::ReservarLinhas() {
@@ -144,17 +156,10 @@ void Execucao::ExibirXml(const std::string& xml, std::string_view operacao) {
 std::string Execucao::SemSegredos(std::string_view texto) const { return MascararSegredos(texto, campos_secretos_); }
 
 void Execucao::Registrar(const std::vector<Mensagem>& textos) {
-  const LogUsuario origem = OrigemDoLog();
-  try {
-    for (const Mensagem& texto : textos) banco.GravarLogUsuario(origem, SemSegredos(texto.ParaPessoa()));
-    banco.Commit();
-  } catch (const platform::db::Error& falha) {
-    banco.Rollback();
-    const std::string aviso = fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what());
-    EzunNFSeException::Registrar(aviso);
-    for (const Mensagem& texto : textos) EzunNFSeException::Registrar(SemSegredos(texto.ParaPessoa()));
-    vista.ExibirFalha(aviso);
-  }
+  std::vector<std::string> sem_segredos;
+  for (const Mensagem& texto : textos) sem_segredos.push_back(SemSegredos(texto.ParaPessoa()));
+  const std::string falha = banco.GravarLogUsuarioOuLogDeErro(OrigemDoLog(), sem_segredos, false, &RegistrarErro);
+  if (!falha.empty()) vista.ExibirFalha(falha);
 }
 
 void Execucao::Anunciar(const Mensagem& texto) {

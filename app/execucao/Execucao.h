@@ -73,6 +73,10 @@ class Execucao {
   // secrets are masked in the municipality's words wherever they reach a person (Mensagem::ParaPessoa). Then opens the
   // certificate, which throws when it cannot be opened.
   void Preparar();
+  // Whether ConsultaNFSe can find this provider's notes by their RPS: those of the send of that alias, or else those of
+  // both sends. Where it cannot, only the municipality shows what became of a request whose answer was lost. Needs the
+  // settings.
+  bool ConsultaPorRps(std::string_view envio = {});
   // Locks the rows that the answer will be written to, so that nothing is sent whose result could not be stored.
   void ReservarLinhas();
 
@@ -129,7 +133,8 @@ void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const Mensage
 void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const std::exception& falha);
 
 bool ProcessarEnvioLote(Execucao& execucao);
-void ProcessarCancelamento(Execucao& execucao);
+// False when the municipality confirmed the cancellation and it could not be recorded.
+bool ProcessarCancelamento(Execucao& execucao);
 void ProcessarConsulta(Execucao& execucao);
 
 }  // namespace nfse

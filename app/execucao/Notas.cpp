@@ -13,6 +13,8 @@
 namespace nfse {
 namespace {
 
+constexpr std::string_view kRemetenteDasRespostas = "RemetenteDasRespostas";
+
 std::string NaoGravada(const TRetornoNFSe& nota, std::string_view causa) {
   return fmt::format("NFSe Nº {} (código de verificação {}, RPS Nº {}) não gravada: {}",
                      platform::Trim(nota.NumeroNfse), nota.CodigoVerificacao, nota.NumeroRps, causa);
@@ -44,19 +46,28 @@ GravadorDeNotas::GravadorDeNotas(Execucao& execucao, std::string xml_assinado)
   if (!fabricante_.texto.empty()) optante_simples_ = execucao.banco.LerParametro("OPT_SIMP") == "S";
 }
 
-bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases& fases) {
-  if (!execucao_.EmProducao()) return true;
+bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& todas, const Fases& fases) {
+  do_emitente_.clear();
+  std::vector<std::string> de_outro;
+  for (const TRetornoNFSe& nota : todas) {
+    if (const std::string emitente = DeOutroEmitente(execucao_, nota.Cnpj); !emitente.empty()) {
+      de_outro.push_back(NaoGravada(nota, emitente));
+    } else {
+      do_emitente_.push_back(nota);
+    }
+  }
+  const std::vector<TRetornoNFSe>& notas = do_emitente_;
+  avisos_ = de_outro;
+  if (!execucao_.EmProducao()) {
+    execucao_.Relatar(std::vector<Mensagem>(avisos_.begin(), avisos_.end()));
+    return de_outro.empty();
+  }
 
   bool recusada = false;
-  bool completo = true;
+  bool completo = de_outro.empty();
   try {
     const auto linhas = EscolherLinhas(notas);
     for (size_t i = 0; i < notas.size(); ++i) {
-      if (const std::string emitente = DeOutroEmitente(notas[i]); !emitente.empty()) {
-        avisos_.push_back(NaoGravada(notas[i], emitente));
-        completo = false;
-        continue;
-      }
       try {
         if (const auto& id = linhas[i]; id && GravarRetornoNFSe(notas[i], *id, fases)) continue;
         avisos_.push_back(NaoGravada(notas[i], "não há em NFSE_RPS uma linha só dela."));
@@ -70,7 +81,7 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
     execucao_.banco.Commit();
   } catch (const platform::db::Error& falha) {
     recusada = true;
-    avisos_.clear();
+    avisos_ = de_outro;
     for (const TRetornoNFSe& nota : notas) avisos_.push_back(NaoGravada(nota, falha.what()));
   }
 
@@ -82,31 +93,33 @@ bool GravadorDeNotas::Gravar(const std::vector<TRetornoNFSe>& notas, const Fases
   return completo && !incompleta_ && sem_nota.empty();
 }
 
-std::string GravadorDeNotas::DeOutroEmitente(const TRetornoNFSe& nota) {
-  const std::string da_nota = SomenteNumeros(nota.Cnpj);
-  const std::string do_lote = SomenteNumeros(execucao_.nfse.CNPJ());
+std::string DeOutroEmitente(Execucao& execucao, const std::string& cnpj) {
+  const std::string da_nota = SomenteNumeros(cnpj);
+  const std::string do_lote = SomenteNumeros(execucao.nfse.CNPJ());
   if (da_nota.empty() || do_lote.empty() || da_nota == do_lote) return "";
-  // A head office may send for its branch where the provider takes its CNPJ, whose answers then name the sender.
-  // Elsewhere the note names its issuer, and a note of the head office is not the branch's.
-  TzunNFSe& nfse = execucao_.nfse;
-  if (nfse.PossuiComando("EnviarLoteRPS") && nfse.ObterComando("EnviarLoteRPS").Parametros().Existe("CnpjMatriz")) {
-    const Parametros& parametros = execucao_.escolhas.parametros;
+  // A provider whose answers name the sender says which one it is, given the Extras of an operation.
+  TzunNFSe& nfse = execucao.nfse;
+  if (nfse.PossuiComando(kRemetenteDasRespostas)) {
+    TzunCollectionItem& remetente = nfse.ObterComando(kRemetenteDasRespostas);
+    const Parametros& parametros = execucao.escolhas.parametros;
     for (const std::string* extras : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
-      if (SomenteNumeros(LerParametroExtra(*extras, "CnpjMatriz")) == da_nota) return "";
+      if (SomenteNumeros(remetente.Executar(nfse, {{"Extras", *extras}})) == da_nota) return "";
     }
   }
-  return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(nota.Cnpj),
-                     execucao_.nfse.CNPJ());
+  return fmt::format("a NFSe é do emitente {}, e não do emitente do lote ({}).", platform::Trim(cnpj),
+                     execucao.nfse.CNPJ());
 }
 
 std::vector<std::string> GravadorDeNotas::LinhasSemNota() {
   std::vector<std::string> avisos;
   if (execucao_.pedido.modo != Modo::kEnvio || !execucao_.banco.ConheceNumeroRps()) return avisos;
+  const char* instrucao = execucao_.ConsultaPorRps()
+                              ? "Consulte o RPS Nº {} antes de reenviar o lote"
+                              : "Não reenvie o lote: procure o RPS Nº {} no portal da prefeitura";
   for (const LinhaDoLote& linha : execucao_.banco.LerLinhasDoLote(execucao_.numero_lote)) {
     if (!platform::IsBlank(linha.numero_nfse)) continue;
-    avisos.push_back(
-        fmt::format("Consulte o RPS Nº {} antes de reenviar o lote: ficou sem NFSe, embora o lote tenha gerado notas.",
-                    linha.numero_rps));
+    avisos.push_back(fmt::format(fmt::runtime(instrucao), linha.numero_rps) +
+                     ": ficou sem NFSe, embora o lote tenha gerado notas.");
   }
   return avisos;
 }
@@ -156,6 +169,11 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
 
   const IdentidadeDaNota anterior = execucao_.banco.LerIdentidadeDaNota(id_rps);
   const bool a_mesma = MesmaNota(anterior.numero, registro.numero);
+  // A note that is read as cancelled is recorded so, as a cancellation that answers without a date is: with the day's.
+  if (nota.Situacao == "CANCELADA" && !registro.cancelamento) {
+    registro.cancelamento = execucao_.banco.LerDataServidor();
+    registro.cancelamento_sem_data = a_mesma;
+  }
   // A cancellation is final, and many services leave it out when they repeat the note.
   registro.manter_cancelamento = a_mesma && !registro.cancelamento;
   if (!execucao_.banco.GravarRetornoNFSe(id_rps, registro)) return false;
@@ -169,14 +187,15 @@ bool GravadorDeNotas::GravarRetornoNFSe(const TRetornoNFSe& nota, int64_t id_rps
 void GravadorDeNotas::DeixarDeForaOQueNaoCabe(NotaAGravar& registro) {
   BancoDoHost& banco = execucao_.banco;
   // Without its number the row would hold no note, so that is refused as a value that is too long is.
-  if (const std::string causa = banco.TextoQueNaoCabe("NFSE_RPS", "RET_NFSE_NUMERO", registro.numero); !causa.empty()) {
+  if (const std::string causa = banco.CaractereQueFalta("NFSE_RPS", "RET_NFSE_NUMERO", registro.numero);
+      !causa.empty()) {
     throw platform::db::Error(causa);
   }
   const std::pair<const char*, std::string*> valores[] = {
       {"RET_NFSE_CODIGO_VERI", &registro.codigo_verificacao},
       {"RET_NFSE_CHAVE_CANCELAMENTO", &registro.chave_cancelamento}};
   for (const auto& [coluna, valor] : valores) {
-    const std::string causa = banco.TextoQueNaoCabe("NFSE_RPS", coluna, *valor);
+    const std::string causa = banco.CaractereQueFalta("NFSE_RPS", coluna, *valor);
     if (causa.empty()) continue;
     avisos_.push_back(fmt::format("Valor não gravado em {}, que fica inteiro em RET_NFSE_XML, da NFSe Nº {}: {}.",
                                   coluna, registro.numero, causa));

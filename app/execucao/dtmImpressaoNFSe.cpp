@@ -7,15 +7,8 @@ namespace nfse {
 
 void TdmImpressaoNFSe::Registrar(int id_rps, const std::string& texto) {
   // The host names no user for a PDF.
-  const LogUsuario origem{0, "Exportar PDF", "dtmImpressaoNFSe", id_rps};
-  try {
-    banco_.GravarLogUsuario(origem, texto);
-    banco_.Commit();
-  } catch (const platform::db::Error& falha) {
-    banco_.Rollback();
-    EzunNFSeImpressaoException::Registrar(fmt::format("Não foi possível gravar em USUARIO_LOG: {}", falha.what()));
-    EzunNFSeImpressaoException::Registrar(texto);
-  }
+  banco_.GravarLogUsuarioOuLogDeErro({0, "Exportar PDF", "dtmImpressaoNFSe", id_rps}, {texto}, false,
+                                     [](std::string_view linha) { EzunNFSeImpressaoException::Registrar(linha); });
 }
 
 bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {

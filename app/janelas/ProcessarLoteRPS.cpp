@@ -42,7 +42,9 @@ TfrmProcessarLoteRPS::TfrmProcessarLoteRPS(const Pedido& pedido, platform::gui::
       dialogos_({this}),
       frm_parametros_(Criar<TfrmParametros>(this)),
       painel_(Criar<PainelDeExecucao>(pedido.modo, this)),
-      execucao_(pedido, *painel_, dialogos_) {
+      execucao_(pedido, *painel_, dialogos_),
+      // A cancellation or consultation that does not run has nothing that it could lose.
+      resultado_(pedido.modo != Modo::kEnvio) {
   setObjectName("frmProcessarLoteRPS");
   setWindowTitle("Enviar Lote RPS para WebService Prefeitura");
   opcoes_ = CriarOpcoes();

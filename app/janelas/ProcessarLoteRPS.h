@@ -59,7 +59,7 @@ class TfrmProcessarLoteRPS : public QDialog {
   QPushButton* btn_fechar_ = nullptr;
 
   std::optional<Parametros> parametros_lidos_;
-  bool resultado_ = false;
+  bool resultado_;
 };
 
 }  // namespace nfse

@@ -82,11 +82,17 @@ struct Encoder {
 
   Result operator()(Null) const { return std::nullopt; }
   Result operator()(int64_t number) const { return std::to_string(number); }
-  Result operator()(const std::string& text) const { return narrow ? ToWindows1252(text) : text; }
+  Result operator()(const std::string& text) const {
+    return charset == kLatin1 ? ToLatin1(text) : narrow ? ToWindows1252(text) : text;
+  }
   Result operator()(const DateTime& date) const { return date.IsoDate(); }
   Result operator()(const Bytes& value) const { return value.bytes; }
-  Result operator()(const Xml& xml) const { return EncodeXml(xml.text, narrow ? "Windows-1252" : "UTF-8"); }
+  Result operator()(const Xml& xml) const {
+    return EncodeXml(xml.text, charset == kLatin1 ? "ISO-8859-1" : narrow ? "Windows-1252" : "UTF-8");
+  }
 
+  // The column's own: ISO-8859-1 has nothing at 0x80 to 0x9F, where Windows-1252 has its punctuation.
+  int charset;
   bool narrow;
 };
 
@@ -253,7 +259,7 @@ class Statement {
       XSQLVAR& variable = input.Variables()[i];
       Descriptor::Slot& slot = input.SlotAt(i);
       const bool narrow = CharsetOf(variable) == kNoCharset || IsWindows1252(CharsetOf(variable));
-      auto bytes = std::visit(Encoder{narrow}, *values_[i]);
+      auto bytes = std::visit(Encoder{CharsetOf(variable), narrow}, *values_[i]);
       if (!bytes) {
         slot.null = -1;
       } else if (TypeOf(variable) == SQL_BLOB) {

@@ -131,6 +131,10 @@ std::string ToWindows1252(std::string_view text) {
   return ToSingleBytes(text, Charset::kWindows1252, [](char32_t) { return std::string("?"); });
 }
 
+std::string ToLatin1(std::string_view text) {
+  return ToSingleBytes(text, Charset::kLatin1, [](char32_t) { return std::string("?"); });
+}
+
 std::string Decode(std::string_view bytes, std::string_view charset) {
   if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
   if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
@@ -172,10 +176,12 @@ std::optional<char32_t> FindCharacterNotInXml(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<char32_t> FindCharacterNotInWindows1252(std::string_view text) {
+std::optional<char32_t> FindCharacterNotIn(std::string_view text, std::string_view charset) {
+  const Charset named = CharsetNamed(charset);
+  if (named == Charset::kUtf8 || named == Charset::kUnknown) return std::nullopt;
   for (size_t at = 0; at < text.size();) {
     const std::optional<char32_t> c = NextUtf8(text, at);
-    if (c && !ByteIn(Charset::kWindows1252, *c)) return c;
+    if (c && !ByteIn(named, *c)) return c;
   }
   return std::nullopt;
 }

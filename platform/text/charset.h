@@ -15,6 +15,8 @@ bool IsUtf8(std::string_view bytes);
 std::string FromWindows1252(std::string_view bytes);
 // A character that the code page lacks becomes "?".
 std::string ToWindows1252(std::string_view text);
+// The same for ISO-8859-1, which has no characters at 0x80 to 0x9F.
+std::string ToLatin1(std::string_view text);
 
 // Incoming bytes as text, without a byte-order mark. They follow `charset` when it is given, else their XML
 // declaration; otherwise they are UTF-8 when valid, else Windows-1252. The result is always valid UTF-8.
@@ -29,9 +31,9 @@ std::string DecodeLines(std::string_view bytes);
 // and #x10000-#x10FFFF. None when there is none; an invalid sequence is passed over.
 std::optional<char32_t> FindCharacterNotInXml(std::string_view text);
 
-// The first character of a UTF-8 text that Windows-1252 lacks, which ToWindows1252() would make "?". None when there is
-// none; an invalid sequence is passed over.
-std::optional<char32_t> FindCharacterNotInWindows1252(std::string_view text);
+// The first character of a UTF-8 text that the charset lacks, which ToWindows1252() or ToLatin1() would make "?". None
+// when there is none, or when the charset is UTF-8 or unknown; an invalid sequence is passed over.
+std::optional<char32_t> FindCharacterNotIn(std::string_view text, std::string_view charset);
 
 // The encoding named by the text's XML declaration; empty without one.
 std::string DeclaredEncoding(std::string_view xml);

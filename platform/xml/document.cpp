@@ -176,4 +176,19 @@ std::string Transform(const Document& input, std::string_view stylesheet) {
   return Take(text);
 }
 
+std::optional<std::string> SoapFaultReason(Node envelope) {
+  if (envelope.LocalName() != "Envelope") return std::nullopt;
+  const Node fault = envelope.Child("Body").Child("Fault");
+  if (!fault) return std::nullopt;
+  for (const Node reason : {fault.Child("faultstring"), fault.Child("Reason"), fault}) {
+    if (std::string text = Trim(reason.Text()); !text.empty()) return text;
+  }
+  return "";
+}
+
+std::optional<std::string> SoapFaultReason(std::string_view text) {
+  const auto document = ContainsIgnoreCase(text, "Fault") ? Document::TryParse(text) : std::nullopt;
+  return document ? SoapFaultReason(document->Root()) : std::nullopt;
+}
+
 }  // namespace platform::xml

@@ -155,8 +155,20 @@ class Document {
 // Plain text as element content or as an attribute value in double quotes.
 std::string Escape(std::string_view text);
 
+// XPath conditions on the context node: that its text is the xs:boolean true, or false. The lexical forms are "true"
+// or "1" and "false" or "0", with white space around them; any other text is neither.
+inline constexpr char kXPathTrue[] = "(normalize-space() = 'true' or normalize-space() = '1')";
+inline constexpr char kXPathFalse[] = "(normalize-space() = 'false' or normalize-space() = '0')";
+
 // A text as an XPath string literal, whatever quotes it holds.
 std::string XPathLiteral(std::string_view text);
+
+// Whether the element is a SOAP envelope whose Body holds a Fault, and then its reason: the faultstring, else the
+// Reason, else the Fault's whole text, trimmed. Names match in any namespace, so both versions are faults, and so is
+// one that a service writes without its namespace.
+std::optional<std::string> SoapFaultReason(Node envelope);
+// The same for the root of a text; none for one that does not parse.
+std::optional<std::string> SoapFaultReason(std::string_view text);
 
 // Applies an XSLT 1.0 stylesheet, which may read no file and open no connection. Throws Error.
 std::string Transform(const Document& input, std::string_view stylesheet);

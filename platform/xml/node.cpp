@@ -2,7 +2,10 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <fmt/core.h>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/text/text.h"
@@ -165,6 +168,23 @@ Node Insert(xmlNode* parent, xmlNode* next, std::string_view fragment) {
   return first;
 }
 
+// XPath writes a number without an exponent, but libxml2 uses one from 1e9 on and below 1e-5. Such a number is
+// written here as libxml2 writes the others: at most 15 significant digits, without trailing zeros.
+std::optional<std::string> PlainDecimal(double number) {
+  constexpr double kLargest = 1e9;
+  constexpr double kSmallest = 1e-5;
+  constexpr int kDigits = 15;
+  const double size = std::fabs(number);
+  if (!std::isfinite(number) || (size < kLargest && (size >= kSmallest || size == 0))) return std::nullopt;
+  const int whole = static_cast<int>(std::floor(std::log10(size))) + 1;
+  std::string text = fmt::format("{:.{}f}", number, std::max(0, kDigits - whole));
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.ends_with('.')) text.pop_back();
+  }
+  return text;
+}
+
 }  // namespace
 
 bool Node::IsElement() const { return node_ && node_->type == XML_ELEMENT_NODE; }
@@ -278,6 +298,9 @@ std::optional<std::string> Node::Value(std::string_view xpath) const {
   if (!node_) return std::nullopt;
   const XPathResult result = Evaluate(node_, xpath, {});
   if (result->type == XPATH_NODESET && xmlXPathNodeSetIsEmpty(result->nodesetval)) return std::nullopt;
+  if (result->type == XPATH_NUMBER) {
+    if (auto decimal = PlainDecimal(result->floatval)) return decimal;
+  }
   return Take(xmlXPathCastToString(result.get()));
 }
 

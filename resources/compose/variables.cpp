@@ -1,5 +1,6 @@
 #include "resources/compose/variables.h"
 
+#include "platform/xml/document.h"
 #include "resources/compose/error.h"
 
 namespace nfse::compose {
@@ -78,6 +79,10 @@ class Variables::Expansion {
       if (name == "lower") return platform::ToLower(first);
       if (name == "file" && read_file_) return read_file_(first);
       found = values_.find(name + "." + first);
+    }
+    if (found == values_.end() && arguments.empty()) {
+      if (name == "true") return platform::xml::kXPathTrue;
+      if (name == "false") return platform::xml::kXPathFalse;
     }
     if (found == values_.end()) found = values_.find(name);
     if (found == values_.end()) {

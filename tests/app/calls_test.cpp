@@ -33,7 +33,7 @@ TEST(ProcessarLote, ARowWithoutABatchSendsNothing) {
     EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
     EXPECT_THAT(office.Journal(true),
                 ElementsAre("Processo cancelado.\rO RPS 10 não tem lote: LOT_NUMEROLOTE está vazio em NFSE_RPS."));
-    EXPECT_THAT(office.Messages(), AllOf(HasSubstr("não tem lote"), Not(HasSubstr("pode ter recebido"))));
+    EXPECT_THAT(office.Messages(), AllOf(HasSubstr("não tem lote"), Not(HasSubstr("pode tê-lo recebido"))));
     EXPECT_EQ(office.Number(10), "");
   }
 }
@@ -51,7 +51,9 @@ TEST(ExportaPDF, ARowWithoutABatchWritesNoPdf) {
   EXPECT_THAT(office.Pdfs(57), IsEmpty());
 }
 
-constexpr char kNoProtocol[] = "Não há protocolo gravado. A prefeitura pode ter recebido o lote.";
+constexpr char kNoProtocol[] =
+    "Consulte a NFSe de cada RPS antes de reenviar o lote: não há protocolo gravado, e a prefeitura pode tê-lo "
+    "recebido.";
 constexpr char kNothingToFetch[] = "Não há protocolo com que consultar o lote: nada foi enviado.";
 
 // A fetch has the send behind it only when a protocol shows that the batch arrived.
@@ -69,7 +71,8 @@ TEST(ProcessarLote, AFetchJournalsTheSendOnlyWhereAProtocolShowsIt) {
        {.first = false, .synchronous = true},
        false,
        "",
-       {StartsWith("Não há resposta de envio síncrono para ler.")},
+       {"Consulte a NFSe de cada RPS antes de reenviar o lote: a prefeitura pode tê-lo recebido. "
+        "Não há resposta de envio síncrono para ler."},
        0},
       // A protocol is not read in homologation.
       {"homologation", {.first = false}, true, "900001", {kNothingToFetch, StartsWith(kNoProtocol)}, 0},
@@ -102,8 +105,9 @@ TEST_P(AFetchWithoutAProtocol, AsksNothing) {
   app.AddBatch(57, platform::ReadBytes(ExampleOf(journey)), {{10, 1}, {11, 2}});
   EXPECT_FALSE(app.Run(ProcessarLote(10, {.first = false, .synchronous = journey.synchronous})));
   EXPECT_THAT(app.Service().Exchanges(), IsEmpty()) << app.Report();
-  EXPECT_THAT(app.Journal(true), testing::Contains(journey.synchronous ? StartsWith("Não há resposta de envio síncrono")
-                                                                       : StartsWith(kNothingToFetch)));
+  EXPECT_THAT(app.Journal(true),
+              testing::Contains(
+                  HasSubstr(journey.synchronous ? "Não há resposta de envio síncrono para ler." : kNothingToFetch)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, AFetchWithoutAProtocol, testing::ValuesIn(Journeys()),

@@ -246,7 +246,7 @@ TEST(ProcessarLote, WhatIsMissingGivesItsMessageAndNothingIsSent) {
     Office office;
     spoil(office);
     EXPECT_FALSE(office.SendBatch());
-    EXPECT_THAT(office.Messages(), AllOf(HasSubstr(message), Not(HasSubstr("pode ter recebido"))));
+    EXPECT_THAT(office.Messages(), AllOf(HasSubstr(message), Not(HasSubstr("pode tê-lo recebido"))));
     EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
   }
 }
@@ -352,15 +352,26 @@ TEST(Secrets, AValueThatTheMunicipalityQuotesIsMaskedWhereverItIsShown) {
   }
 }
 
-// This provider takes what follows the number in the key as the cancellation's code.
+// These providers take what follows the number in the key as the cancellation's code, and make the host's number a key
+// with one in a municipality of theirs. Elsewhere Belo Horizonte's Extras give the code.
 TEST(CancelarNota, TwoMunicipalitiesGetAKeyWithASuffix) {
-  Application app({.provider = "BeloHorizonte"});
-  app.AddBatch(57, "", {{10, 1}});
-  app.SetParameter("PAR_CANCELA", "CodigoCancelamento=4");
-  for (const auto& [ibge, code] : {std::pair{3106200, "2"}, {3501608, "123"}, {3550308, "4"}}) {
+  const struct {
+    const char* provider;
+    int ibge;
+    const char* code;
+  } cases[] = {{"BeloHorizonte", 3106200, "2"},
+               {"BeloHorizonte", 3501608, "4"},
+               {"BeloHorizonte", 3550308, "4"},
+               {"TIPLAN", 3501608, "123"}};
+  for (const auto& [provider, ibge, code] : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", provider, ibge));
+    Application app({.provider = provider});
+    app.AddBatch(57, "", {{10, 1}});
+    app.SetParameter("PAR_CANCELA", "CodigoCancelamento=4");
     app.Run(CancelarNota(10, "123", ibge));
     EXPECT_THAT(app.Service().Last().message,
-                AllOf(HasSubstr("<Numero>123<"), HasSubstr(fmt::format("<CodigoCancelamento>{}<", code))));
+                AllOf(HasSubstr("<Numero>123<"), HasSubstr(fmt::format("<CodigoCancelamento>{}<", code))))
+        << app.Report();
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "tests/app/office.h"
 #include "tests/journey/rows/set_up.h"
@@ -56,16 +57,18 @@ TEST(Installation, AnEnvironmentLeftOutIsHomologationAndOneWithBlanksIsRead) {
 TEST(Installation, AColumnThatCannotTakeWhatIsWrittenStopsEveryRequest) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"DROP RET_NFSE_CODIGO_VERI"}, "RET_NFSE_CODIGO_VERI não existe"},
-      {{"DROP RET_NFSE_XML"}, "RET_NFSE_XML não existe"},
+      {{"DROP RET_NFSE_XML"}, "RET_NFSE_XML não existe: ALTER TABLE NFSE_RPS ADD RET_NFSE_XML BLOB SUB_TYPE TEXT"},
       {{"DROP RET_NFSE_DATA_EMISSAO"}, "RET_NFSE_DATA_EMISSAO não existe"},
       {{"DROP RET_NFSE_DATA_CANCELAMENTO"}, "RET_NFSE_DATA_CANCELAMENTO não existe"},
       {{"DROP RET_NFSE_CHAVE_CANCELAMENTO"}, "RET_NFSE_CHAVE_CANCELAMENTO não existe"},
       {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO VARCHAR(3)"}, "RET_NFSE_NUMERO tem 3 caracteres e precisa de 15"},
       {{"DROP RET_NFSE_XML", "ADD RET_NFSE_XML VARCHAR(8000)"}, "RET_NFSE_XML deve ser BLOB"},
-      {{"DROP RET_FASE4_RETORNO_NFSE", "ADD RET_FASE4_RETORNO_NFSE DATE"}, "RET_FASE4_RETORNO_NFSE deve ser SMALLINT"},
+      {{"DROP RET_FASE4_RETORNO_NFSE", "ADD RET_FASE4_RETORNO_NFSE DATE"},
+       "RET_FASE4_RETORNO_NFSE deve ser SMALLINT, INTEGER ou BIGINT"},
       // Too few digits for a number of 15, or decimals that would change it.
       {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO INTEGER"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
       {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO NUMERIC(18,2)"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO DECIMAL(10,0)"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
   };
   for (const auto& [changes, fault] : cases) {
     SCOPED_TRACE(fault);
@@ -91,6 +94,21 @@ TEST(Installation, ColumnsOfOtherTypesThatTakeTheValuesAreAccepted) {
   EXPECT_EQ(office.Number(10), "7001");
   office.Run(CancelarNota(10, "7001"));
   EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+}
+
+// A legacy host's database of dialect 1, which knows no CURRENT_DATE, records a cancellation; and one that could not be
+// recorded, after the municipality confirmed it, is no success.
+TEST(Installation, ADatabaseOfDialect1RecordsTheCancellation) {
+  Office office;
+  office.UseDialect1();
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_TRUE(office.Run(CancelarNota(10, "7001"))) << office.Report();
+  EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO")) << office.Report();
+
+  office.Sql("ALTER TABLE NFSE_RPS ADD CHECK (RET_NFSE_DATA_CANCELAMENTO IS NULL)");
+  EXPECT_FALSE(office.Run(CancelarNota(11, "7002"))) << office.Report();
+  EXPECT_THAT(office.Journal(), testing::Contains(HasSubstr("NFSe Nº 7002 cancelada na prefeitura, mas o "
+                                                            "cancelamento não foi gravado")));
 }
 
 // The schemas give a note's number as digits, so a whole number of enough of them takes it.
@@ -236,6 +254,97 @@ TEST_P(ASetUpMistake, SendsNothingForAnyOperation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ASetUpMistake, testing::ValuesIn(Journeys()),
+                         [](const auto& info) { return info.param.name; });
+
+// The longest values that a provider's published schemas let its services give: a note's number in digits, its
+// verification code and the batch's protocol; 0 where none is published.
+struct Longest {
+  int number = 15;
+  int code = 9;
+  int protocol = 50;
+};
+
+Longest LongestOf(const std::string& provider) {
+  static const std::map<std::string, Longest> kOwn = {
+      // tpNumero, of the note and of the batch that stands for the protocol, is an xs:long.
+      {"SaoPaulo", {.number = 12, .code = 8, .protocol = 19}},
+      {"BLUMENAU", {.number = 12, .code = 8, .protocol = 19}},
+      {"DSF", {.code = 255}},
+      {"El", {.code = 32}},
+      {"Lexsom", {.code = 10}},
+      {"GovDigital", {.code = 50, .protocol = 0}},
+      {"ISSNETONLINE", {.protocol = 100}},
+      // The access key stands for the code.
+      {"INFISC", {.code = 39}},
+      // Its protocol is a receipt of no published length, which the database refuses when it is too long.
+      {"SIL", {.protocol = 0}},
+      // These send only synchronously, and so store no protocol, as GovDigital does.
+      {"Actcon", {.protocol = 0}},
+      {"Agili", {.protocol = 0}},
+      {"Consist", {.protocol = 0}},
+      {"FGMAISS", {.protocol = 0}},
+      {"Governa", {.protocol = 0}},
+      {"IPM", {.protocol = 0}},
+      {"ISSSIMPLES", {.protocol = 0}},
+      {"ISSWEB", {.protocol = 0}},
+      {"LONDRINA", {.protocol = 0}},
+      {"MAKERPLANET", {.protocol = 0}},
+      {"Maringa", {.protocol = 0}},
+      {"Osasco", {.protocol = 0}},
+      {"Saturno", {.protocol = 0}},
+      {"SIGISS", {.protocol = 0}},
+      {"SISTEMAS4R", {.protocol = 0}},
+  };
+  const auto own = kOwn.find(provider);
+  return own == kOwn.end() ? Longest{} : own->second;
+}
+
+void GiveColumns(Application& app, const Longest& lengths) {
+  for (const auto& [column, length] : {std::pair{"RET_NFSE_NUMERO", lengths.number},
+                                       {"RET_NFSE_CODIGO_VERI", lengths.code},
+                                       {"RET_PROTOCOLO_ASSINCRONO", lengths.protocol}}) {
+    if (length <= 0) continue;
+    app.Sql(fmt::format("ALTER TABLE NFSE_RPS DROP {}", column));
+    app.Sql(fmt::format("ALTER TABLE NFSE_RPS ADD {} VARCHAR({})", column, length));
+  }
+}
+
+// A host's columns are judged by what the provider in use can write there: as long as that, every call goes; one
+// character shorter, none does, and the message says how to mend each.
+class TheProvidersLongestValues : public testing::TestWithParam<Journey> {};
+
+TEST_P(TheProvidersLongestValues, AreWhatTheColumnsNeed) {
+  const Journey& journey = GetParam();
+  const Longest longest = LongestOf(journey.provider);
+  constexpr char kRefused[] = "NFSE_RPS não pode guardar";
+  const std::vector<Call> calls = {ProcessarLote(10, {.synchronous = journey.synchronous}), ConsultaNFSe("1"),
+                                   CancelarNota(10, "7001")};
+
+  JourneyHost enough(journey, false);
+  GiveColumns(enough, longest);
+  enough.RunAll(calls);
+  EXPECT_THAT(enough.Messages(), Not(HasSubstr(kRefused))) << enough.Report();
+  EXPECT_THAT(enough.Service().Exchanges(), Not(IsEmpty()));
+
+  JourneyHost short_of_one(journey, false);
+  GiveColumns(short_of_one, {longest.number - 1, longest.code - 1, longest.protocol - 1});
+  short_of_one.RunAll(calls);
+  for (const auto& [column, length] : {std::pair{"RET_NFSE_NUMERO", longest.number},
+                                       {"RET_NFSE_CODIGO_VERI", longest.code},
+                                       {"RET_PROTOCOLO_ASSINCRONO", longest.protocol}}) {
+    if (length == 0) {
+      EXPECT_THAT(short_of_one.Messages(), Not(HasSubstr(column)));
+      continue;
+    }
+    EXPECT_THAT(short_of_one.Messages(),
+                HasSubstr(fmt::format("{0} tem {1} caracteres e precisa de {2}: ALTER TABLE NFSE_RPS ALTER {0} TYPE "
+                                      "VARCHAR({2})",
+                                      column, length - 1, length)));
+  }
+  EXPECT_THAT(short_of_one.Service().Exchanges(), IsEmpty()) << short_of_one.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, TheProvidersLongestValues, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -32,8 +32,10 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
+using testing::StartsWith;
 
-constexpr char kMayHaveArrived[] = "pode ter recebido o lote";
+constexpr char kMayHaveArrived[] = "pode tê-lo recebido";
+constexpr char kAnotherMaySend[] = "outra conexão, que usa os seus RPS, pode tê-lo enviado. Nada saiu desta máquina";
 constexpr char kNothingLeft[] = "Nada saiu desta máquina para a prefeitura: o lote pode ser enviado novamente.";
 
 const Call kFetch = ProcessarLote(10, {.first = false});
@@ -165,12 +167,12 @@ TEST(Mishaps, AMunicipalityThatStallsIsGivenUpAndNotAskedAgain) {
     for (const auto& [call, warning] : {std::pair{ProcessarLote(10, {.synchronous = synchronous}), kMayHaveArrived},
                                         {kFetch, "Não reenvie o lote"},
                                         {ConsultaNFSe("1"), ""},
-                                        {CancelarNota(10, "7001"), "pode ter cancelado a NFSe Nº 7001"}}) {
+                                        {CancelarNota(10, "7001"), "antes de cancelá-la de novo"}}) {
       office.BeforeAnswer(0, [](Reply& reply) { reply.stall = 1h; });
       EXPECT_EQ(office.Run(call), call.front() != "ProcessarLote");
       EXPECT_THAT(office.Messages(), AllOf(HasSubstr("Tempo esgotado"), HasSubstr(warning)));
     }
-    EXPECT_THAT(office.Journal().back(), HasSubstr("Antes de pedir o cancelamento de novo, consulte a NFSe"));
+    EXPECT_THAT(office.Journal().back(), HasSubstr("Consulte o RPS da NFSe Nº 7001 antes de cancelá-la de novo"));
     // On a busy machine the time may be up before a request has left.
     EXPECT_LE(office.Service().Exchanges().size(), 4);
     EXPECT_EQ(office.Number(10), "");
@@ -270,7 +272,7 @@ TEST(Mishaps, ALockedRowStopsARequestOrLeavesItsNoteToBeFetched) {
   lock();
   EXPECT_THAT(office.RunAll({ProcessarLote(10), CancelarNota(11, "7002")}), ElementsAre(false, true));
   EXPECT_THAT(office.Journal().at(0), HasSubstr("Nada foi enviado: o RPS está em uso por outra conexão"));
-  EXPECT_THAT(office.Messages(), AllOf(HasSubstr(kNothingLeft), Not(HasSubstr(kMayHaveArrived))));
+  EXPECT_THAT(office.Messages(), AllOf(HasSubstr(kAnotherMaySend), Not(HasSubstr(kNothingLeft))));
   EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
   other.Rollback();
 
@@ -283,6 +285,28 @@ TEST(Mishaps, ALockedRowStopsARequestOrLeavesItsNoteToBeFetched) {
 
   EXPECT_TRUE(office.Run(kFetch));
   ExpectBatchDone(office);
+}
+
+// Two stations send the same batch at once. The batch leaves one of them, once, and the other is told to consult it.
+TEST(Mishaps, TheStationThatFindsTheBatchInUseIsNotToldToSendItAgain) {
+  for (const int row : {10, 11}) {
+    SCOPED_TRACE(fmt::format("the second station names row {}", row));
+    Office office;
+    office.UseServer();
+    std::vector<bool> second;
+    std::string told;
+    office.BeforeAnswer(0, [&](Reply&) {
+      second = office.RunAll({ProcessarLote(row)});
+      told = office.Messages();
+    });
+    office.Start({ProcessarLote(10)})->Wait();
+
+    EXPECT_THAT(second, ElementsAre(false));
+    EXPECT_THAT(told, AllOf(HasSubstr(kAnotherMaySend), Not(HasSubstr(kNothingLeft))));
+    EXPECT_THAT(office.Journal(), Contains(StartsWith("Consulte a NFSe de cada RPS antes de reenviar o lote")));
+    EXPECT_EQ(std::ranges::count(office.Service().Exchanges(), Kind::kSend, &Exchange::kind), 1);
+    EXPECT_EQ(office.Number(11), "7002");
+  }
 }
 
 TEST(Mishaps, NotesThatADeadDatabaseCannotTakeAreInTheErrorLog) {

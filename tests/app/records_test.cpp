@@ -106,6 +106,8 @@ TEST(Journal, WhatTheClerkMustDoIsKeptInAShortColumn) {
     std::function<void(Office&)> arrange;
   } cases[] = {
       {"Não reenvie o lote: consulte-o mais tarde", [](Office& office) { office.Service().SetInProcessing(true); }},
+      {"Consulte a NFSe de cada RPS antes de reenviar o lote",
+       [](Office& office) { office.BeforeAnswer(0, [](Reply& reply) { reply.drop = true; }); }},
       {"Não reenvie o lote: a prefeitura emitiu NFSe",
        [](Office& office) { office.Sql("ALTER TABLE NFSE_RPS ADD CHECK (RET_NFSE_CODIGO_VERI <> 'VERI7002')"); }},
       {"Consulte o RPS Nº 3 antes de reenviar o lote",
@@ -126,6 +128,32 @@ TEST(Journal, WhatTheClerkMustDoIsKeptInAShortColumn) {
   }
 }
 
+// ISO8859_1 lacks the punctuation that Windows-1252 has at 0x80 to 0x9F, where it has control characters: a value is
+// fitted to the column's own set, in the journal as in the note's columns.
+TEST(Records, AnIso8859_1ColumnIsFittedToItsOwnCharacterSet) {
+  Office office;
+  MakeJournal(office, {.log = "VARCHAR(60) CHARACTER SET ISO8859_1"});
+  office.Sql("ALTER TABLE NFSE_RPS DROP RET_NFSE_CODIGO_VERI");
+  office.Sql("ALTER TABLE NFSE_RPS ADD RET_NFSE_CODIGO_VERI VARCHAR(50) CHARACTER SET ISO8859_1");
+  office.EditAnswers({{"VERI7001", "Z–X81"}});
+  EXPECT_FALSE(office.SendBatch());
+
+  EXPECT_EQ(office.Number(10), "7001");
+  EXPECT_EQ(office.Rps(10).Text("RET_NFSE_CODIGO_VERI"), "");
+  EXPECT_THAT(office.ErrorLog(), HasSubstr("Valor não gravado em RET_NFSE_CODIGO_VERI, que fica inteiro em "
+                                           "RET_NFSE_XML, da NFSe Nº 7001: o conjunto de caracteres de "
+                                           "RET_NFSE_CODIGO_VERI não tem o caractere U+2013"));
+  const auto rows = office.Sql("SELECT LOG FROM USUARIO_LOG");
+  ASSERT_THAT(rows, Not(testing::IsEmpty()));
+  for (const auto& row : rows) {
+    const std::string bytes = row.Raw("LOG");
+    EXPECT_FALSE(std::ranges::any_of(bytes, [](char c) { return c >= '\x80' && c <= '\x9F'; })) << bytes;
+    EXPECT_LE(platform::Length(row.Text("LOG")), 60);
+  }
+  EXPECT_THAT(office.Journal(),
+              Contains(AllOf(StartsWith("Valor não gravado em RET_NFSE_CODIGO_VERI"), EndsWith("..."))));
+}
+
 // A WIN1252 database lacks the character, which a UTF8 one has.
 TEST(Records, AValueThatItsColumnCannotHoldIsNeverStoredChanged) {
   const struct {
@@ -139,6 +167,15 @@ TEST(Records, AValueThatItsColumnCannotHoldIsNeverStoredChanged) {
   } cases[] = {
       {"UTF8", {{"VERI7001", "ZXΩ81"}}, true, "RET_NFSE_CODIGO_VERI", "ZXΩ81", "", "ZXΩ81"},
       {"WIN1252",
+       {{"VERI7001", "ZXΩ81"}},
+       false,
+       "RET_NFSE_CODIGO_VERI",
+       "",
+       "Valor não gravado em RET_NFSE_CODIGO_VERI, que fica inteiro em RET_NFSE_XML, da NFSe Nº 7001: o conjunto de "
+       "caracteres de RET_NFSE_CODIGO_VERI não tem o caractere U+03A9",
+       "ZX&#937;81"},
+      // NONE takes the bytes of Windows-1252.
+      {"NONE",
        {{"VERI7001", "ZXΩ81"}},
        false,
        "RET_NFSE_CODIGO_VERI",
@@ -187,7 +224,7 @@ TEST(Records, AValueThatItsColumnCannotHoldIsNeverStoredChanged) {
       EXPECT_EQ(office.Number(10), "");
     }
     // The journal lacks the character, and the error log has it.
-    if (std::string(charset) == "WIN1252") {
+    if (std::string(charset) != "UTF8") {
       EXPECT_THAT(office.ErrorLog(), HasSubstr("Ω"));
     }
   }

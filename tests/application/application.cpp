@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/files/ini_file.h"
 #include "tests/application/database/database.h"
@@ -68,6 +69,12 @@ DatabaseServer& Application::UseServer(const std::string& locale) {
   SetConnection("DATABASENAME", login.database);
   SetConnection("PASSWORD", login.password);
   return *server_;
+}
+
+void Application::UseDialect1() {
+  connection_.reset();
+  Process gfix({NFSE_GFIX, "-user", "SYSDBA", "-sql_dialect", "1", DatabasePath()});
+  if (gfix.Wait() != 0) throw std::runtime_error("gfix: " + gfix.Errors());
 }
 
 bool Application::Run(const Call& call) { return RunAll({call}) == std::vector{true}; }

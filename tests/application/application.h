@@ -60,6 +60,8 @@ class Application : public Host {
   void SetConnection(const std::string& name, const std::string& value) const;
   // From now on a Firebird server, in that locale, holds the database, in place of the embedded engine.
   DatabaseServer& UseServer(const std::string& locale = "C.UTF-8");
+  // Makes the database one of SQL dialect 1, as a legacy host's, in which CURRENT_DATE is not known.
+  void UseDialect1();
 
   // Make the calls in one new process, without a display, and return their results. A process that crashes, or in
   // which a sanitizer finds something, fails the test.

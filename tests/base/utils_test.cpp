@@ -77,7 +77,7 @@ TEST_F(Base, UnwrapsAMessageAndNothingElse) {
            {"<x>\n<![CDATA[<a>]]]]><![CDATA[></a>]]>\n</x>", "<a>]]></a>"},
            {"<x><c>" + cabecalho + "</c><d>&lt;a/&gt;</d></x>", "<a/>"},
            {"<x><login>eu</login><d>&lt;a&gt;&lt;b/&gt;&lt;/a&gt;</d></x>", "<a><b/></a>"},
-           {"&lt;a&gt;&amp;bull;&lt;/a&gt;", "<a>•</a>"},
+           {"&lt;a&gt;&amp;bull;&lt;/a&gt;", "<a>&bull;</a>"},
            {"<x>&lt;a&gt;A & B&lt;/a&gt;</x>", "<a>A & B</a>"},
        }) {
     EXPECT_EQ(ObterConteudoEscapado(texto), mensagem);
@@ -102,6 +102,9 @@ TEST_F(Base, UnwrapsAMessageAndNothingElse) {
             "A &amp; B &lt;5&gt; &amp;amp; &amp; &lt; &quot; &#233; <![CDATA[&amp;lt;]]>");
 }
 
+constexpr char kSoap[] = R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>)";
+constexpr char kFim[] = "</s:Body></s:Envelope>";
+
 TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInTheMessageThatItCarries) {
   // The entity's name is not quoted: it may be the end of a secret that holds "&".
   constexpr char kIndefinida[] = "refere-se a uma entidade que não está definida.";
@@ -124,6 +127,15 @@ TEST_F(Base, FindsAnUndefinedEntityOrADocumentTypeInAnAnswerAndInTheMessageThatI
            {"<x a='&e;'/>", kIndefinida},
            {"<x>?&lt;?xml version=\"1.0\"?&gt;&#xD;&lt;a&gt;&amp;x;&lt;/a&gt;</x>", kIndefinida},
            {"<x><![CDATA[<y>&lt;a&gt;&amp;x;&lt;/a&gt;</y>]]></x>", kIndefinida},
+           {"<x>&lt;a&gt;&amp;bull;&lt;/a&gt;</x>", kIndefinida},
+           // Only the body, the operation's answer and its parts carry a message; every one of them is examined.
+           {std::string(kSoap) + "<r><n><Nota>1</Nota><d>&lt;p&gt;&amp;nbsp;RPS&lt;/p&gt;</d></n></r>" + kFim, ""},
+           {std::string(kSoap) +
+                "<r><return>&lt;a&gt;&lt;b&gt;1&lt;/b&gt;&lt;/a&gt;</return><x>&lt;!DOCTYPE a&gt;&lt;a/&gt;"
+                "</x></r>" +
+                kFim,
+            "DOCTYPE"},
+           {std::string(kSoap) + "<r>&lt;p&gt;&amp;nbsp;&lt;/p&gt;</r>" + kFim, kIndefinida},
        }) {
     const std::string achado = MotivoParaNaoLerResposta(resposta);
     if (motivo.empty()) {

@@ -192,8 +192,9 @@ TEST_F(Janelas, ALockedRowStopsASendBeforeItIsPosted) {
   When(Ended, [] {
     EXPECT_THAT(Steps(), ElementsAre("Concluída", "Concluída", "Falhou", "", ""));
     EXPECT_THAT(Text("mmFalhas"),
-                AllOf(HasSubstr("em uso por outra conexão"), HasSubstr("Nada saiu desta máquina para a prefeitura"),
-                      Not(HasSubstr("pode ter recebido"))));
+                AllOf(HasSubstr("em uso por outra conexão"),
+                      HasSubstr("Consulte a NFSe de cada RPS antes de reenviar o lote: outra conexão"),
+                      Not(HasSubstr("pode tê-lo recebido"))));
     Photograph(Window(), "nada-enviado");
   });
   {
@@ -241,7 +242,7 @@ TEST_F(Janelas, ACancellationThatTimesOutFailsItsRequestAndSaysToConsult) {
          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
          EXPECT_THAT(box->text().toStdString(), HasSubstr("Tempo esgotado"));
          EXPECT_THAT(Steps(), ElementsAre("Falhou", ""));
-         EXPECT_THAT(Text("mmFalhas"), HasSubstr("pode ter cancelado a NFSe Nº 7001"));
+         EXPECT_THAT(Text("mmFalhas"), HasSubstr("Consulte o RPS da NFSe Nº 7001 antes de cancelá-la de novo"));
          box->button(QMessageBox::Ok)->click();
        });
   When([] { return Window() && Find("btnFechar")->isEnabled(); }, [] { Click("btnFechar"); });

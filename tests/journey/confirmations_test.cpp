@@ -51,6 +51,32 @@ const std::map<std::string, std::string, platform::LessIgnoreCase> kNotesNameNoI
     {"SIL_simplified", "its note names the issuer only in a line of its printout"},
 };
 
+// By the row's name.
+const std::map<std::string, std::string, platform::LessIgnoreCase> kConfirmationNamesNoIssuer = {
+    {"BLUMENAU", "its confirmation is a header alone"},
+    {"Conam", "its confirmation is a flag and messages"},
+    {"Consist", "its confirmation is a return code"},
+    {"DEVEL", "its confirmation is GINFES's: a flag and a time"},
+    {"El", "its confirmation is its note, which names no issuer"},
+    {"EQUIPLANO", "its confirmation is a flag"},
+    {"FGMAISS", "its confirmation is the note's address"},
+    {"GINFES", "its confirmation is a flag and a time"},
+    {"Governa", "its confirmation is a flag and a sentence"},
+    {"INFISC", "its confirmation names the issuer only inside the access key"},
+    {"INFISC_by_key", "its confirmation names the issuer only inside the access key"},
+    {"IPM", "its confirmation is its note, which names no issuer"},
+    {"ISSONLINE", "its confirmation is a sentence"},
+    {"LONDRINA", "its confirmation is its note, which names no issuer"},
+    {"MaisISS", "its confirmation names the note alone"},
+    {"MaisISS_sync", "its confirmation names the note alone"},
+    {"MAKERPLANET_sync", "its confirmation is the note's number and a flag"},
+    {"Osasco", "its confirmation is an error flag"},
+    {"SaoPaulo", "its confirmation is a header alone"},
+    {"SIGISS", "its confirmation is its note, which names no issuer"},
+    {"SIL", "its confirmation is a sentence"},
+    {"SIL_simplified", "its confirmation is a sentence"},
+};
+
 // What a hostile service adds to its confirmation, where the simulated one names no note but the service's may.
 const std::map<std::string, std::pair<std::string, std::string>, platform::LessIgnoreCase> kNamedNote = {
     // The note's number is the access key's 22nd to 30th character.
@@ -146,6 +172,26 @@ TEST_P(ConfirmationTest, ACancellationOfAnotherNoteIsNotRecorded) {
   EXPECT_THAT(Journal(), ContainsRegex(fmt::format("confirma o cancelamento da NFSe Nº 0*{}", kOtherNote)));
 }
 
+// A confirmation that names the note asked for, but of another issuer.
+TEST_P(ConfirmationTest, ACancellationOfAnotherIssuersNoteIsNotRecorded) {
+  if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
+  if (kConfirmationNamesNoIssuer.contains(row_.name)) GTEST_SKIP() << kConfirmationNamesNoIssuer.at(row_.name);
+  Note note;
+  ASSERT_NO_FATAL_FAILURE(StoreTheFirstNote(note));
+
+  std::atomic<int> named = 0;
+  service_.HandleNext([&](const Exchange& exchange, const std::function<Reply()>& serve) {
+    Reply reply = serve();
+    if (exchange.kind == Kind::kCancel) named += Replace(reply.body, kCnpj, kOtherIssuer);
+    return reply;
+  });
+  app_.RunAll({CancelarNota(kFirstRow, FilledFor(row_.cancel_key, note, batch_), IbgeCodeOf(app_))});
+  ASSERT_EQ(service_.Last().kind, Kind::kCancel) << service_.Transcript();
+  ASSERT_GT(named, 0) << "The confirmation names no issuer: say why in kConfirmationNamesNoIssuer";
+  EXPECT_EQ(Column(kFirstRow, "RET_NFSE_DATA_CANCELAMENTO"), "") << "The cancellation of another's note was recorded";
+  EXPECT_THAT(Journal(), HasSubstr(fmt::format("é do emitente {}", kOtherIssuer)));
+}
+
 // Takes out every element of that local name, as it is and as an escaped message holds it; returns how many.
 int Remove(std::string& body, const std::string& name) {
   int count = 0;
@@ -157,22 +203,47 @@ int Remove(std::string& body, const std::string& name) {
   return count;
 }
 
+// The element in which a confirmation repeats the order, where it is not "Pedido".
+const std::map<std::string, std::string, platform::LessIgnoreCase> kOrderOf = {
+    {"Agili", "IdentificacaoNfse"},
+    {"DSF", "Nota"},
+};
+
+// Why a provider's confirmation, which kConfirmationNamesNoNote does not list, repeats no order.
+const std::map<std::string, std::string, platform::LessIgnoreCase> kConfirmationRepeatsNoOrder = {
+    {"El", "its confirmation is the note itself"},
+    {"EQUIPLANO", "its confirmation is a flag"},
+    {"Governa", "its confirmation is a flag and a sentence"},
+    {"INFISC", "its confirmation is a situation and the access key"},
+    {"IPM", "its confirmation is the note itself"},
+    {"LONDRINA", "its confirmation is the note itself"},
+    {"MAKERPLANET", "its confirmation is the note's number and a flag"},
+    {"SIGISS", "its confirmation is the note itself"},
+};
+
 // A confirmation whose shape names the note, here without it: the municipality cancelled something, but not a note
 // that the answer names.
 TEST_P(ConfirmationTest, AConfirmationThatNamesNoNoteIsNotRecorded) {
   if (!row_.refuses_cancellation.empty()) GTEST_SKIP() << "It offers no cancellation.";
+  if (kConfirmationNamesNoNote.contains(row_.provider)) GTEST_SKIP() << kConfirmationNamesNoNote.at(row_.provider);
+  if (kConfirmationRepeatsNoOrder.contains(row_.provider)) {
+    GTEST_SKIP() << kConfirmationRepeatsNoOrder.at(row_.provider);
+  }
+  const auto order = kOrderOf.find(row_.provider);
   Note note;
   ASSERT_NO_FATAL_FAILURE(StoreTheFirstNote(note));
 
   std::atomic<int> removed = 0;
   service_.HandleNext([&](const Exchange& exchange, const std::function<Reply()>& serve) {
     Reply reply = serve();
-    if (exchange.kind == Kind::kCancel) removed += Remove(reply.body, "Pedido");
+    if (exchange.kind == Kind::kCancel)
+      removed += Remove(reply.body, order == kOrderOf.end() ? "Pedido" : order->second);
     return reply;
   });
   app_.RunAll({CancelarNota(kFirstRow, FilledFor(row_.cancel_key, note, batch_), IbgeCodeOf(app_))});
   ASSERT_EQ(service_.Last().kind, Kind::kCancel) << service_.Transcript();
-  if (removed == 0) GTEST_SKIP() << "Its confirmation names the note in no order that it repeats.";
+  ASSERT_GT(removed, 0) << "Its confirmation repeats no order: name it in kOrderOf, or say why in "
+                           "kConfirmationRepeatsNoOrder";
   EXPECT_EQ(Column(kFirstRow, "RET_NFSE_DATA_CANCELAMENTO"), "") << "A confirmation of no note was recorded";
   EXPECT_THAT(Journal(), Not(HasSubstr("Cancelamento retornado")));
 }
@@ -201,7 +272,7 @@ TEST_P(ConfirmationTest, ARowWithoutANoteDoesNotTakeTheCancellationOfAnothersNot
   EXPECT_THAT(Journal(), HasSubstr(fmt::format("é a do RPS {} de NFSE_RPS", kFirstRow)));
 }
 
-// A send, and then a consultation, whose notes all name the other issuer.
+// A send, and then a consultation, whose notes all name the other issuer: neither stored nor printed.
 TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
   if (kNotesNameNoIssuer.contains(row_.name)) GTEST_SKIP() << kNotesNameNoIssuer.at(row_.name);
   ASSERT_NO_FATAL_FAILURE(ShowTheBatch());
@@ -229,6 +300,8 @@ TEST_P(ConfirmationTest, ANoteOfAnotherIssuerIsNotStored) {
   }
   const auto sent = refusals();
   EXPECT_GT(sent, 0) << Journal();
+  EXPECT_THAT(app_.Pdfs(kBatch), IsEmpty()) << "A note of another issuer was printed";
+  EXPECT_THAT(Journal(), Not(HasSubstr("NFSe Exportado")));
   if (!row_.refuses_consultation.empty()) return;
 
   const int last = kFirstRow + static_cast<int>(notes.size()) - 1;
@@ -284,8 +357,11 @@ TEST(Confirmations, EveryReasonNamesARow) {
     return std::ranges::any_of(Journeys(), [&](const Journey& row) { return row.provider == key; });
   };
   for (const auto& [name, why] : kNotesNameNoIssuer) EXPECT_NO_THROW(JourneyNamed(name)) << name;
+  for (const auto& [name, why] : kConfirmationNamesNoIssuer) EXPECT_NO_THROW(JourneyNamed(name)) << name;
   for (const auto& [provider, why] : kConfirmationNamesNoNote) EXPECT_TRUE(is_provider(provider)) << provider;
   for (const auto& [provider, edit] : kNamedNote) EXPECT_TRUE(is_provider(provider)) << provider;
+  for (const auto& [provider, element] : kOrderOf) EXPECT_TRUE(is_provider(provider)) << provider;
+  for (const auto& [provider, why] : kConfirmationRepeatsNoOrder) EXPECT_TRUE(is_provider(provider)) << provider;
   for (const auto& [provider, why] : kNothingNamesTheNote) EXPECT_TRUE(is_provider(provider)) << provider;
 }
 

@@ -115,10 +115,11 @@ std::vector<platform::xml::Node> PathTo(const std::string& body, const std::stri
 constexpr char kRefused[] = "Lote recusado pelo fisco";
 constexpr char kRemark[] = "Lote recebido com ressalvas";
 
-// The accepted answer with the messages of the rejection (kRemark for its reason) beside the protocol: at the end of
-// the element that holds both the protocol in the answer and the messages in the rejection. "" where the two have no
-// such element below the envelope, or the rejection no element of its own for its messages.
-std::string WithMessagesBeside(const std::string& accepted, const std::string& protocol, const std::string& rejected) {
+// The accepted answer with the messages of the rejection (`remark`, as XML, for its reason) beside the protocol: at the
+// end of the element that holds both the protocol in the answer and the messages in the rejection. "" where the two
+// have no such element below the envelope, or the rejection no element of its own for its messages.
+std::string WithMessagesBeside(const std::string& accepted, const std::string& protocol, const std::string& rejected,
+                               const std::string& remark = kRemark) {
   std::optional<Document> rejection;
   std::optional<Document> answer;
   const std::vector<platform::xml::Node> to_reason = PathTo(rejected, kRefused, rejection);
@@ -130,7 +131,7 @@ std::string WithMessagesBeside(const std::string& accepted, const std::string& p
   }
   const std::string name(shared ? to_protocol[shared - 1].LocalName() : "");
   if (name.empty() || name == "Envelope" || name == "Body") return "";
-  std::string messages = platform::ReplaceAll(to_reason[shared].Xml(), kRefused, kRemark);
+  std::string messages = platform::ReplaceAll(to_reason[shared].Xml(), kRefused, remark);
   for (const bool escaped : {false, true}) {
     const std::string lt = escaped ? "&lt;" : "<";
     const std::string gt = escaped ? "&gt;" : ">";
@@ -162,6 +163,31 @@ std::string CarriedFault(const std::string& body) {
   return Soap11Fault(body);
 }
 
+// The answer with one more part beside the one that carries its message escaped or in CDATA: a short message of its
+// own, escaped. "" for an answer without an envelope, or one whose message is inline, which has no such parts.
+std::string WithPartBeside(const std::string& body, const std::string& message) {
+  std::optional<Document> document = Document::TryParse(body);
+  if (!document || document->Root().LocalName() != "Envelope") return "";
+  const platform::xml::Node soap_body = document->Root().Child("Body");
+  if (soap_body.Elements().empty()) return "";
+  const platform::xml::Node answer = soap_body.Elements().front();
+  const std::vector<platform::xml::Node> parts = answer.Elements();
+  if (std::ranges::any_of(parts, [](platform::xml::Node part) { return !part.Elements().empty(); })) return "";
+  (parts.empty() ? soap_body : answer).AppendElement("Aviso", message);
+  return document->Xml();
+}
+
+std::string FaultBeside(const std::string& body) { return WithPartBeside(body, Soap11Fault("<a/>")); }
+std::string DoctypeBeside(const std::string& body) { return WithPartBeside(body, "<!DOCTYPE a><a>1</a>"); }
+
+// Remarks that the service writes as a bit of a web page, or that spell a SOAP fault: values that are text, however
+// much they look like markup.
+const std::string kRemarkInHtml =
+    platform::xml::Escape("<p><b>Aviso:</b>&nbsp;") + kRemark + platform::xml::Escape("</p>");
+const std::string kRemarkAsAFault = platform::xml::Escape(
+    R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><s:Fault><faultstring>)" +
+    std::string(kRemark) + "</faultstring></s:Fault></s:Body></s:Envelope>");
+
 struct Hostile {
   const char* name;
   Spoil spoil;
@@ -175,6 +201,9 @@ const Hostile kUnreadable[] = {{"a DOCTYPE", WithDoctype, kNotValid},
 const Hostile kFaults[] = {{"a SOAP 1.1 fault", Soap11Fault, kFault},
                            {"a SOAP 1.2 fault", Soap12Fault, kFault},
                            {"a SOAP fault in the message that it carries", CarriedFault, kFault}};
+// Beside the message that the answer carries, which is examined as well, however much smaller it is.
+const Hostile kBeside[] = {{"a SOAP fault beside its message", FaultBeside, kFault},
+                           {"a DOCTYPE beside its message", DoctypeBeside, kNotValid}};
 
 // The rows whose note cannot show that its description was stored as written, and why. The examples of the others
 // that have no "Discriminacao" describe their services in records of their own, which are not changed.
@@ -324,9 +353,10 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
   // Messages beside a protocol are shown and journaled, and the protocol is stored; where the provider's service gives
   // a protocol with its rejections too, they are shown as the reason of a rejection.
   const auto no_messages = kNoMessagesBesideAProtocol.find(row_.name);
-  if (!row_.synchronous && no_messages == kNoMessagesBesideAProtocol.end()) {
-    SCOPED_TRACE("the send's answer holds messages beside its protocol");
-    const std::string with_messages = WithMessagesBeside(sent.body, note.protocol, rejected.body);
+  for (const std::string& remark : {std::string(kRemark), kRemarkInHtml, kRemarkAsAFault}) {
+    if (row_.synchronous || no_messages != kNoMessagesBesideAProtocol.end()) break;
+    SCOPED_TRACE("the send's answer holds messages beside its protocol: " + remark);
+    const std::string with_messages = WithMessagesBeside(sent.body, note.protocol, rejected.body, remark);
     ASSERT_NE(with_messages, "") << "No place for messages beside " << note.protocol << " in " << sent.body;
     Forget();
     AnswerNext([&](const std::function<Reply()>&) { return Reply{.body = with_messages}; });
@@ -338,7 +368,8 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
                 testing::ContainsRegex(std::string(refusal ? "Falha Envio Assincrono:" : "Aviso da prefeitura: ") +
                                        "[^\n]*" + kRemark));
     EXPECT_EQ(Column("RET_PROTOCOLO_ASSINCRONO"), refusal ? "" : note.protocol);
-  } else if (!row_.synchronous) {
+  }
+  if (!row_.synchronous && no_messages != kNoMessagesBesideAProtocol.end()) {
     EXPECT_EQ(WithMessagesBeside(sent.body, note.protocol, rejected.body), "")
         << "No longer true: " << no_messages->second;
   }
@@ -362,8 +393,9 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
   if (row_.refuses_cancellation.empty()) {
     const std::string key = FilledFor(row_.cancel_key, note, "");
     Reply cancelled;
-    for (const Hostile& hostile : kFaults) {
+    for (const Hostile& hostile : {kFaults[0], kFaults[1], kFaults[2], kBeside[0], kBeside[1]}) {
       SCOPED_TRACE(std::string("the cancellation's answer is ") + hostile.name);
+      if (!cancelled.body.empty() && hostile.spoil(cancelled.body).empty()) continue;
       AnswerNext([&cancelled, &hostile](const std::function<Reply()>& serve) {
         if (cancelled.body.empty()) cancelled = serve();
         return Reply{.body = hostile.spoil(cancelled.body), .status = hostile.status};

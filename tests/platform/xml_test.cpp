@@ -32,6 +32,21 @@ TEST(Xml, NamesInAnXPathMatchInAnyNamespace) {
   EXPECT_THROW(document.Select("//a["), Error);
 }
 
+TEST(Xml, ANumberIsWrittenWithoutAnExponent) {
+  const Document document = Document::Parse("<a>1999999999.99</a>");
+  for (const auto& [xpath, value] : std::vector<std::pair<std::string, std::string>>{
+           {"round(100 * /a) div 100", "1999999999.99"},
+           {"-1000000 * 1000000", "-1000000000000"},
+           {"2 div 3 * 10000000000", "6666666666.66667"},
+           {"1 div 1000000", "0.000001"},
+           {"1500.5 - 0.25", "1500.25"},
+           {"0 div 0", "NaN"},
+           {"-1 div 0", "-Infinity"},
+       }) {
+    EXPECT_EQ(document.Value(xpath), value) << xpath;
+  }
+}
+
 TEST(Xml, ANodeKeepsItsNamespacesWhenItMoves) {
   const Document document = Document::Parse(R"(<r xmlns="urn:d" xmlns:u="urn:u"><a/>t</r>)");
   const Node a = document.Root().Child("a");

@@ -289,12 +289,16 @@ TEST(Blumenau, AmpersandsEndUpEscapedOnce) {
   }
 }
 
-TEST(Blumenau, EachNoteHasALinkAndPrintsWithoutItsRpsUnlessGivenOne) {
+// A note that names its RPS prints with it, which its pointer file finds; one that names none prints without.
+TEST(Blumenau, EachNoteHasALinkAndPrintsWithTheRpsThatItNames) {
   Rig rig("BLUMENAU");
   const std::string batch = rig.Sign();
   const std::string notes = rig.proxy.ConsultarLote(rig.Send(batch), "");
-  EXPECT_EQ(ValueAt(rig.RegisterXml(notes), "Rps"), "");
-  EXPECT_EQ(ValueAt(rig.RegisterXml(notes, batch), "Rps/NumeroRPS"), "1");
+  EXPECT_EQ(ValueAt(rig.RegisterXml(notes), "Rps/NumeroRPS"), "1");
+  const size_t named = notes.find("<ChaveRPS>");
+  ASSERT_NE(named, std::string::npos);
+  const std::string unnamed = std::string(notes).erase(named, notes.find("</ChaveRPS>") + 11 - named);
+  EXPECT_EQ(ValueAt(rig.RegisterXml(unnamed), "Rps"), "");
 
   const auto links = [&](const std::string& xml) { return rig.Run("GerarLinkImpressaoNfse", {{"XML", xml}}); };
   EXPECT_THAT([&] { links(notes); }, Raises("HostImpressao"));

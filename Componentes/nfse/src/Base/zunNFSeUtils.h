@@ -8,6 +8,7 @@
 
 #include "Base/Segredos.h"
 #include "platform/text/date_time.h"
+#include "platform/xml/document.h"
 
 namespace nfse {
 
@@ -49,11 +50,14 @@ std::string ResolverCaminho(std::string_view caminho);
 // ---- XML and SOAP texts
 
 // Why nothing may be read from an answer, empty when something may: it declares a document type, or it refers to an
-// entity that XML does not define, whose reference would otherwise be read as its text. The message that the answer
-// carries escaped or in CDATA, as the readers take it out, is examined too; the values of a message are only text.
+// entity that XML does not define, whose reference would otherwise be read as its text. Every message that the answer
+// carries escaped or in CDATA is examined too: the text of the SOAP body, of the operation's answer in it or of one of
+// that answer's parts, or of the root of an answer without an envelope, when it is markup. Every other value is text.
 std::string MotivoParaNaoLerResposta(std::string_view resposta);
+// The messages that those elements of a document hold, which every reader of an answer opens and no other.
+std::vector<std::string> MensagensCarregadas(const platform::xml::Document& documento);
 
-// Escapes all five XML entities, an existing reference too; and undoes that once ("&bull;" included).
+// Escapes all five XML entities, an existing reference too; and undoes that once.
 std::string CodificarEntidadesXml(std::string_view texto);
 std::string DecodificarEntidadesXml(std::string_view texto);
 
@@ -76,13 +80,12 @@ std::string ObterConteudoEscapadoPreservandoBr(std::string_view texto);
 // The first element in the Body of a SOAP 1.1 or 1.2 envelope; any other text unchanged.
 std::string ExtrairCorpoSoap(std::string_view texto);
 
-// For a SOAP 1.1 or 1.2 envelope whose Body holds a Fault: "O servidor respondeu com uma falha: " and its reason, the
-// municipality's words. Empty for any other text.
+// For a SOAP envelope whose Body holds a Fault (platform::xml::SoapFaultReason): "O servidor respondeu com uma falha: "
+// and its reason, the municipality's words. Empty for any other text.
 Mensagem DescreverFalhaSoap(std::string_view texto);
-// The same for an answer, or for the message that it carries escaped or in CDATA, as the readers take it out.
+// The same for an answer, or for any message that it carries, as MotivoParaNaoLerResposta() finds them. The answer
+// gate raises every fault; a command that reads its faults (TzunSOAPItem::LeFalhaSoap) tells them by the first.
 Mensagem DescreverFalhaSoapNaResposta(std::string_view resposta);
-// Whether the text is such a fault, or holds the end tag of a SOAP 1.1 fault's reason.
-bool ContemFalhaSoap(std::string_view texto);
 
 // The root element alone, and the first element of that name in the root's namespace (empty without one). Both throw
 // for a text that does not parse.

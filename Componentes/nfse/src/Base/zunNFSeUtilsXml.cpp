@@ -19,9 +19,6 @@ using platform::xml::Document;
 constexpr std::string_view kAbreCData = "<![CDATA[";
 constexpr std::string_view kFechaCData = "]]>";
 
-// A wrapper carries at most this many plain values (login, password, version) beside its message; a note has more.
-constexpr size_t kMaximoDeValoresNoInvolucro = 6;
-
 constexpr std::string_view kSemNamespaces = R"xsl(
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" indent="no" encoding="UTF-8" omit-xml-declaration="yes"/>
@@ -58,35 +55,33 @@ bool PareceXml(std::string_view texto) {
          (Contains(texto, "</") || Contains(texto, "/>") || Contains(texto, "&lt;/") || Contains(texto, "/&gt;"));
 }
 
-// The texts of the elements without child elements, except those of a SOAP header.
-void ListarValores(Node elemento, std::vector<std::string>& valores) {
-  if (elemento.LocalName() == "Header" && elemento.Parent().LocalName() == "Envelope") return;
-  const std::vector<Node> filhos = elemento.Elements();
-  for (const Node filho : filhos) ListarValores(filho, valores);
-  if (!filhos.empty()) return;
-  std::string valor = platform::Trim(elemento.Text());
-  if (valor.starts_with("\xEF\xBB\xBF")) valor.erase(0, 3);
-  if (!valor.empty()) valores.push_back(std::move(valor));
-}
-
-std::optional<std::string> MensagemDoInvolucro(const Document& involucro) {
-  std::vector<std::string> valores;
-  ListarValores(involucro.Root(), valores);
-  const auto simples = std::partition(valores.begin(), valores.end(), PareceXml);
-  const auto quantos_simples = static_cast<size_t>(valores.end() - simples);
-  if (simples == valores.begin() || quantos_simples > kMaximoDeValoresNoInvolucro) return std::nullopt;
-
-  const auto peso = [](const std::string& xml) {
-    return platform::ContainsIgnoreCase(xml, "versaoDados") && xml.size() < 500 ? 0 : xml.size();
-  };
-  std::string& mensagem =
-      *std::max_element(valores.begin(), simples, [&](const auto& a, const auto& b) { return peso(a) < peso(b); });
-  // Beside plain values, one marked-up word ("<b>urgente</b>") is a value too.
-  if (quantos_simples > 0 && !mensagem.starts_with("<?xml") && ContarOcorrencias("<", mensagem) < 3)
-    return std::nullopt;
-  // So is a note's web page.
-  if (quantos_simples > 0 && platform::ContainsIgnoreCase(platform::Left(mensagem, 200), "<html")) return std::nullopt;
-  return std::move(mensagem);
+// The elements through which a service passes a message as text: the SOAP body, the operation's answer in it, and that
+// answer's parts where each is a plain value, as a service's parameters are; an answer with an element among its
+// parts is a message itself. A document without an envelope is such an answer, as the body's element is once taken
+// out. Any other value is the service's text, whatever it looks like.
+std::vector<Node> Portadores(const Document& documento) {
+  const Node raiz = documento.Root();
+  std::vector<Node> respostas;
+  std::vector<Node> portadores;
+  if (raiz.LocalName() == "Envelope") {
+    for (const Node corpo : raiz.Elements()) {
+      if (corpo.LocalName() != "Body") continue;
+      portadores.push_back(corpo);
+      // A fault is no answer of the operation, and its detail carries no message.
+      std::ranges::copy_if(corpo.Elements(), std::back_inserter(respostas),
+                           [](const Node resposta) { return resposta.LocalName() != "Fault"; });
+    }
+  } else {
+    respostas.push_back(raiz);
+  }
+  for (const Node resposta : respostas) {
+    portadores.push_back(resposta);
+    const std::vector<Node> partes = resposta.Elements();
+    if (std::ranges::none_of(partes, [](const Node parte) { return !parte.Elements().empty(); })) {
+      std::ranges::copy(partes, std::back_inserter(portadores));
+    }
+  }
+  return portadores;
 }
 
 // For a wrapper that does not parse.
@@ -102,12 +97,24 @@ std::optional<std::string> MensagemPorBusca(std::string_view texto) {
   return PareceXml(platform::Trim(mensagem)) ? std::optional(mensagem) : std::nullopt;
 }
 
-std::optional<std::string> MensagemEmbutida(std::string_view texto) {
-  if (!Contains(texto, kAbreCData) && !Contains(texto, "&lt;")) return std::nullopt;
+// Every message that a text carries escaped or in CDATA.
+std::vector<std::string> MensagensDoTexto(std::string_view texto) {
+  if (!Contains(texto, kAbreCData) && !Contains(texto, "&lt;")) return {};
   auto involucro = Document::TryParse(texto);
   if (!involucro) involucro = Document::TryParse(EscaparEComercialSolto(texto));
-  const auto mensagem = involucro ? MensagemDoInvolucro(*involucro) : MensagemPorBusca(texto);
-  return mensagem ? std::optional(ReplaceAll(*mensagem, "&bull;", "•")) : std::nullopt;
+  if (involucro) return MensagensCarregadas(*involucro);
+  auto mensagem = MensagemPorBusca(texto);
+  return mensagem ? std::vector{std::move(*mensagem)} : std::vector<std::string>();
+}
+
+// The message of a text, which is the larger one when a header travels beside it.
+std::optional<std::string> MensagemEmbutida(std::string_view texto) {
+  std::vector<std::string> mensagens = MensagensDoTexto(texto);
+  if (mensagens.empty()) return std::nullopt;
+  const auto peso = [](const std::string& xml) {
+    return platform::ContainsIgnoreCase(xml, "versaoDados") && xml.size() < 500 ? 0 : xml.size();
+  };
+  return std::move(*std::ranges::max_element(mensagens, {}, peso));
 }
 
 // The readers open a message inside a message inside the answer; this looks one level deeper.
@@ -150,42 +157,57 @@ std::string MotivoNoDocumento(std::string_view texto) {
   return "";
 }
 
-// The message that a text carries escaped or in CDATA, as the readers take it out; none when it is the text itself.
-std::optional<std::string> MensagemCarregada(std::string_view texto) {
-  std::optional<std::string> mensagem = MensagemEmbutida(texto);
-  // A service may put stray characters before the declaration of the message that it escapes, which its provider
-  // takes off later.
-  if (const size_t declaracao = texto.find("&lt;?xml"); !mensagem && declaracao != texto.npos) {
-    const size_t inicio = texto.rfind('>', declaracao);
-    if (inicio != texto.npos) {
-      mensagem = MensagemEmbutida(std::string(texto.substr(0, inicio + 1)).append(texto.substr(declaracao)));
-    }
-  }
-  return mensagem && *mensagem != texto ? mensagem : std::nullopt;
-}
-
-// The first that `motivo` finds in the answer or in the messages that it carries, one inside the other.
+// The first that `motivo` finds in the text or in the messages that it carries, one inside the other, every one of
+// them.
 template <class Motivo>
-auto PrimeiroMotivo(std::string_view resposta, Motivo motivo) -> decltype(motivo(resposta)) {
-  std::string texto(resposta);
-  for (int nivel = 1;; ++nivel) {
-    if (auto achado = motivo(texto); !achado.empty()) return achado;
-    std::optional<std::string> mensagem = nivel < kNiveisDeMensagem ? MensagemCarregada(texto) : std::nullopt;
-    if (!mensagem) return "";
-    texto = std::move(*mensagem);
+auto PrimeiroMotivo(const std::string& texto, Motivo motivo, int nivel = 1) -> decltype(motivo(texto)) {
+  if (auto achado = motivo(texto); !achado.empty()) return achado;
+  if (nivel == kNiveisDeMensagem) return "";
+  for (const std::string& mensagem : MensagensDoTexto(texto)) {
+    if (auto achado = PrimeiroMotivo(mensagem, motivo, nivel + 1); !achado.empty()) return achado;
   }
+  return "";
 }
 
 }  // namespace
 
+// The messages that a document's carriers hold escaped or in CDATA. A service may put stray characters before the
+// declaration of a message. Beside plain values, one marked-up word ("<b>urgente</b>") is a value too, and so is a
+// note's web page.
+std::vector<std::string> MensagensCarregadas(const Document& documento) {
+  std::vector<std::string> mensagens;
+  bool ha_valores = false;
+  for (const Node portador : Portadores(documento)) {
+    if (!portador.Elements().empty()) continue;
+    std::string texto = platform::Trim(portador.Text());
+    if (texto.starts_with("\xEF\xBB\xBF")) texto.erase(0, 3);
+    if (const size_t declaracao = texto.find("<?xml"); !texto.starts_with('<') && declaracao != texto.npos) {
+      texto.erase(0, declaracao);
+    }
+    // Markup, even when it is cut short: then it is a message that cannot be read.
+    if (texto.starts_with('<') && (Contains(texto, "</") || Contains(texto, "/>"))) {
+      mensagens.push_back(std::move(texto));
+    } else {
+      ha_valores = ha_valores || !texto.empty();
+    }
+  }
+  if (ha_valores) {
+    std::erase_if(mensagens, [](const std::string& mensagem) {
+      return (!mensagem.starts_with("<?xml") && ContarOcorrencias("<", mensagem) < 3) ||
+             platform::ContainsIgnoreCase(platform::Left(mensagem, 200), "<html");
+    });
+  }
+  return mensagens;
+}
+
 // The answer is examined as a document, and so is the message that it carries escaped or in CDATA, as the readers
 // take it out; the values of a message are text, and are never examined as markup.
 std::string MotivoParaNaoLerResposta(std::string_view resposta) {
-  return PrimeiroMotivo(resposta, [](std::string_view texto) { return MotivoNoDocumento(texto); });
+  return PrimeiroMotivo(std::string(resposta), [](std::string_view texto) { return MotivoNoDocumento(texto); });
 }
 
 Mensagem DescreverFalhaSoapNaResposta(std::string_view resposta) {
-  return PrimeiroMotivo(resposta, [](std::string_view texto) { return DescreverFalhaSoap(texto); });
+  return PrimeiroMotivo(std::string(resposta), [](std::string_view texto) { return DescreverFalhaSoap(texto); });
 }
 
 std::string CodificarEntidadesXml(std::string_view texto) {
@@ -194,7 +216,7 @@ std::string CodificarEntidadesXml(std::string_view texto) {
 
 std::string DecodificarEntidadesXml(std::string_view texto) {
   static constexpr std::pair<std::string_view, std::string_view> kEntidades[] = {
-      {"&apos;", "'"}, {"&quot;", "\""}, {"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"}, {"&bull;", "•"}};
+      {"&apos;", "'"}, {"&quot;", "\""}, {"&gt;", ">"}, {"&lt;", "<"}, {"&amp;", "&"}};
   std::string resultado(texto);
   for (const auto& [entidade, caractere] : kEntidades) resultado = ReplaceAll(resultado, entidade, caractere);
   return resultado;
@@ -261,23 +283,8 @@ std::string ExtrairCorpoSoap(std::string_view texto) {
 }
 
 Mensagem DescreverFalhaSoap(std::string_view texto) {
-  constexpr std::string_view kVersoes[] = {"http://schemas.xmlsoap.org/soap/envelope/",
-                                           "http://www.w3.org/2003/05/soap-envelope"};
-  const auto envelope = platform::ContainsIgnoreCase(texto, "Fault") ? Document::TryParse(texto) : std::nullopt;
-  if (!envelope || envelope->Root().LocalName() != "Envelope" ||
-      std::ranges::find(kVersoes, envelope->Root().NamespaceUri()) == std::end(kVersoes)) {
-    return "";
-  }
-  const Node falha = envelope->Root().Child("Body").Child("Fault");
-  if (!falha) return "";
-  std::string motivo = platform::Trim(falha.Child("faultstring").Text());
-  if (motivo.empty()) motivo = platform::Trim(falha.Child("Reason").Text());
-  if (motivo.empty()) motivo = platform::Trim(falha.Text());
-  return Mensagem("O servidor respondeu com uma falha: ") + TextoDoMunicipio{motivo, 500};
-}
-
-bool ContemFalhaSoap(std::string_view texto) {
-  return platform::ContainsIgnoreCase(texto, "</faultstring>") || !DescreverFalhaSoap(texto).empty();
+  const std::optional<std::string> motivo = platform::xml::SoapFaultReason(texto);
+  return motivo ? Mensagem("O servidor respondeu com uma falha: ") + TextoDoMunicipio{*motivo, 500} : "";
 }
 
 std::string ObterXmlRaiz(std::string_view xml) { return TzunXPath(xml).NoRaiz().Xml(); }

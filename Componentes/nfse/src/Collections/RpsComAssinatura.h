@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Collections/zunAbrasfCollection.h"
+#include "platform/xml/document.h"
 
 namespace nfse {
 
@@ -27,7 +28,10 @@ void ReservarAssinaturas(TzunNFSeDataSet& dados);
 
 // ---- Commands
 
-inline constexpr TextoFixo kLoteAceito = "//Sucesso[. = 'true']/..//NumeroLote";
+// The number of a batch whose header says Sucesso.
+inline std::string ComandoLoteAceito() {
+  return std::string("//Sucesso[") + platform::xml::kXPathTrue + "]/..//NumeroLote";
+}
 
 // A send that is a service of its own, and leaves a pointer file for each RPS of an accepted batch.
 class TzunEnviarRpsComAssinatura : public TzunEnviarLoteRPSAbrasf {
@@ -36,7 +40,7 @@ class TzunEnviarRpsComAssinatura : public TzunEnviarLoteRPSAbrasf {
 
  protected:
   Operacao OperationKind() override { return Operacao::kPropria; }
-  bool LoteAceito(const TzunXPath& retorno) override { return !retorno.Valor(kLoteAceito).empty(); }
+  bool LoteAceito(const TzunXPath& retorno) override { return !retorno.Valor(ComandoLoteAceito()).empty(); }
   std::string ComandoRpsEnviados() override { return "//RPS"; }
   std::string ChaveDoRps(Node rps) override;
 
@@ -53,8 +57,12 @@ class TzunEnviarRpsComAssinatura : public TzunEnviarLoteRPSAbrasf {
 class TzunConsultarLotePorSucesso : public TzunConsultarLote_ProxyNFSeAbrasf {
  protected:
   std::string RetornaNomeComando() override { return "ConsultaLote"; }
-  std::string ComandoNumeroNfse() override { return "//Cabecalho/Sucesso[. = 'true']"; }
-  std::string ComandoCodigoErro() override { return "//Cabecalho/Sucesso[. = 'false']"; }
+  std::string ComandoNumeroNfse() override {
+    return std::string("//Cabecalho/Sucesso[") + platform::xml::kXPathTrue + "]";
+  }
+  std::string ComandoCodigoErro() override {
+    return std::string("//Cabecalho/Sucesso[") + platform::xml::kXPathFalse + "]";
+  }
 };
 
 // "GerarRegisterXml"

@@ -57,9 +57,10 @@ void RecusarValidacaoDeEsquema(const TzunCustomNFSe& nfse) {
 
 // Keeps the command's parameters, and only refuses.
 template <class Base, class Porque = NaoSuportada>
-class Recusa : public Base {
+class Recusa : public Base, public SempreRecusada {
  public:
   void Execute(TzunCustomNFSe&) override { Porque::Lancar(); }
+  bool Oferecido(TzunCustomNFSe&) override { return false; }
 };
 
 // Refuses the homologation environment.
@@ -113,6 +114,38 @@ template <class Base>
 using ComExtras = ComParametros<Base, "Extras">;
 
 // ---- Small commands
+
+// "ChaveDeCancelamento": the key that the cancellation takes for the host's note "NumeroNfse" in the municipality of
+// IBGE code "CodigoIbge". In the one of `kIbge` the number is followed by "_" and `kCodigo`, or by "_" and itself
+// where `kCodigo` is empty; elsewhere it stands alone, as it does for a provider without this command.
+template <TextoFixo kIbge, TextoFixo kCodigo = "">
+class ChaveNoMunicipio : public TzunCollectionItem {
+ public:
+  void Execute(TzunCustomNFSe&) override {
+    const std::string numero = Param("NumeroNfse");
+    if (Param("CodigoIbge") != std::string(kIbge)) return DefinirResponse(numero);
+    DefinirResponse(numero + "_" + (std::string(kCodigo).empty() ? numero : std::string(kCodigo)));
+  }
+
+ protected:
+  void RegisterParams() override { Registrar({"NumeroNfse", "CodigoIbge"}); }
+};
+
+// "NumeroDaChave": the number of the note that a cancellation key "ChaveNota" names; empty where the provider's form of
+// the key names none. A provider without this command names it by the key's part before "_". Here the whole key.
+class NumeroDaChaveInteira : public TzunCollectionItem {
+ public:
+  void Execute(TzunCustomNFSe&) override { DefinirResponse(platform::Trim(Param("ChaveNota"))); }
+
+ protected:
+  void RegisterParams() override { Registrar({"ChaveNota"}); }
+};
+
+// "NumeroDaChave" of a provider whose key names the note by its control number or its place in the batch: none.
+class ChaveSemNumero : public NumeroDaChaveInteira {
+ public:
+  void Execute(TzunCustomNFSe&) override { DefinirResponse(""); }
+};
 
 template <TextoFixo kTexto>
 class QuebraDeLinha : public TzunRetornaStringQuebraDeLinhaAbrasf {

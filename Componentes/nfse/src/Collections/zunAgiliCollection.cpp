@@ -111,6 +111,8 @@ class TzunGerarRegisterXmlNFSeAgili : public TzunGerarRegisterXmlNFSeAbrasf {
   std::string ComandoLocalizarNfse() override { return "."; }
   std::string ComandoNodeRps() override { return "//DeclaracaoPrestacaoServico"; }
   std::string ComandoLocalizarRps() override { return ComandoNodeRps(); }
+  // A note holds its whole declaration.
+  bool TrazORps(Node nota) override { return !nota.Descendants("DeclaracaoPrestacaoServico").empty(); }
 };
 
 class TzunAgiliCollection : public TzunAbrasfCollection {
@@ -121,6 +123,7 @@ class TzunAgiliCollection : public TzunAbrasfCollection {
     Substituir<TzunCancelarNfseAgili>("CancelarNFSe");
     Substituir<TzunGerarRegisterXmlNFSeAgili>("GerarRegisterXml");
     Substituir<QuebraDeLinha<"&#xD;&#xA;">>("RetornaStringQuebraDeLinha");
+    Adicionar<NumeroDaChaveInteira>("NumeroDaChave");
     Substituir<Recusa<TzunEnviar_ProxyNFSeAbrasf, EnvioAssincronoIndisponivel>>("Enviar_ViaProxy");
     Substituir<TzunEnviarSincrono_ProxyNFSeAgili>("EnviarSincrono_ViaProxy");
     Substituir<Recusa<TzunConsultarLote_ProxyNFSeAbrasf>>("ConsultarLote_ViaProxy");

@@ -98,7 +98,8 @@ class TzunEnviar_ProxyNFSeAuad : public TzunEnviar_ProxyNFSeAbrasf {
 class TzunCancelarNota_ProxyNFSeAuad : public ComCodigoPadrao<TzunCancelarNota_ProxyNFSeAbrasf, "2"> {
   // An error holds over a confirmation.
   std::string ComandoSucessoCancelamento() override {
-    return "//InfConfirmacaoCancelamento[not(//MensagemRetorno or Sucesso = 'false')]";
+    return std::string("//InfConfirmacaoCancelamento[not(//MensagemRetorno or Sucesso[not(") +
+           platform::xml::kXPathTrue + ")])]";
   }
 };
 

@@ -112,6 +112,7 @@ class TzunBeloHorizonteCollection : public TzunAbrasfCollection {
     Substituir<TzunEnviarSincrono_ProxyNFSeBeloHorizonte>("EnviarSincrono_ViaProxy");
     Substituir<ComCodigoNaChave<ComIbgeDaCidade<TzunCancelarNota_ProxyNFSeAbrasf>, "2">>("CancelarNota_ViaProxy");
     Adicionar<TzunGerarNFSeBeloHorizonte>("GerarNfse");
+    Adicionar<ChaveNoMunicipio<"3106200", "2">>("ChaveDeCancelamento");
   }
 };
 

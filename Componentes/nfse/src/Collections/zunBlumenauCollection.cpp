@@ -8,7 +8,7 @@ namespace {
 
 // The service leaves the ampersands of its messages bare.
 std::string MensagemReparada(const std::string& resposta) {
-  return EscaparEComercialSolto(ContemFalhaSoap(resposta) ? resposta : ObterConteudoEscapadoPreservandoBr(resposta));
+  return EscaparEComercialSolto(ObterConteudoEscapadoPreservandoBr(resposta));
 }
 
 template <class Base>
@@ -26,10 +26,11 @@ class TzunGerarAssinaturaAdicionalBlumenau : public TzunGerarAssinaturaAdicional
   std::vector<std::string_view> CodigosDeTributacao() override { return {"T", "F", "I", "J"}; }
 };
 
-// The municipality's notes need not name an RPS, so one is sought only when the caller brings some.
+// The municipality's notes need not name an RPS, so one is sought only for a note that names it, or when the caller
+// brings some.
 class TzunGerarRegisterXmlNFSeBlumenau : public TzunGerarRegisterXmlNFSeSaoPaulo {
   std::string ObterXmlRpsEnviado(TzunCustomNFSe& nfse, Node nota, const std::string& rps_log_envio) override {
-    if (rps_log_envio.empty() && !nota.SelectFirst(ComandoNodeRps())) return "";
+    if (rps_log_envio.empty() && !nota.Descendant("ChaveRPS")) return "";
     return TzunGerarRegisterXmlNFSeSaoPaulo::ObterXmlRpsEnviado(nfse, nota, rps_log_envio);
   }
 };

@@ -116,6 +116,7 @@ class TzunGerarRegisterXmlNFSeConam : public TzunGerarRegisterXmlNFSeAbrasf {
   std::string ComandoNodeRps() override { return "//SDTRPS"; }
   std::string ComandoNodeNfse() override { return kComandoNotas; }
   std::string ComandoLocalizarNfse() override { return "."; }
+  bool TrazORps(Node) override { return true; }
 };
 
 class TzunConamCollection : public TzunAbrasfCollection {

@@ -114,6 +114,7 @@ class TzunConsistCollection : public TzunAbrasf22Collection {
     Substituir<Recusa<TzunConsultarLote_ProxyNFSeAbrasf22>>("ConsultarLote_ViaProxy");
     Substituir<TzunConsultarNota_ProxyNFSeAbrasf>("ConsultarNota_ViaProxy");
     Substituir<Recusa<TzunConsultarNFSePorRPS_ProxyNFSeAbrasf>>("ConsultarNFSePorRPS_ViaProxy");
+    Adicionar<NumeroDaChaveInteira>("NumeroDaChave");
     Substituir<TzunCancelarNota_ProxyNFSeConsist>("CancelarNota_ViaProxy");
   }
 };

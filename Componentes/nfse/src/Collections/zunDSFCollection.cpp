@@ -330,7 +330,7 @@ class TzunAssinar_ProxyNFSeDSF : public TzunAssinar_ProxyNFSeAbrasf {
 class TzunEnviar_ProxyNFSeDSF : public SemPreparo<TzunEnviar_ProxyNFSeAbrasf> {
   std::string RetornaNomeComando() override { return "Enviar"; }
   // A rejection echoes the batch's number too.
-  std::string ComandoProtocolo() override { return std::string(kLoteAceito); }
+  std::string ComandoProtocolo() override { return ComandoLoteAceito(); }
 };
 
 class TzunEnviarSincrono_ProxyNFSeDSF : public TzunEnviarSincrono_ProxyNFSeAbrasf {
@@ -436,6 +436,9 @@ class TzunGerarRegisterXmlNFSeDSF : public TzunGerarRegisterXmlRpsComAssinatura 
   ChaveRps ChaveDoRps(Node rps) override {
     return LerCampos(rps, {"/InscricaoMunicipalPrestador", "/NumeroRPS", "/SerieRPS", "/TipoRPS"});
   }
+
+  // A Nota repeats every field of its RPS.
+  bool TrazORps(Node) override { return true; }
 };
 
 class TzunRetornaCampoComumDSF : public TzunRetornaCampoComumAbrasf {
@@ -467,7 +470,15 @@ class TzunRetornaCampoComumDSF : public TzunRetornaCampoComumAbrasf {
   }
 };
 
+// "RemetenteDasRespostas": the CNPJ that the answers name as the notes' issuer in place of the settings', given an
+// operation's Extras. Every header names the sender, which is the head office when one sends for its branch.
+class TzunRemetenteDasRespostasDSF : public TzunCollectionItem {
+  void RegisterParams() override { Registrar({"Extras"}); }
+  void Execute(TzunCustomNFSe&) override { DefinirResponse(ExtraOu("CnpjMatriz", "")); }
+};
+
 class TzunDSFCollection : public TzunNFSeCollection {
+  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 255}; }
   void RegistrarComandos() override {
     Adicionar<TzunGerarXMLPorTX2DSF>("GerarXMLPorTX2");
     Adicionar<TzunCorrigeXmlAbrasf>("CorrigirXml");
@@ -483,6 +494,7 @@ class TzunDSFCollection : public TzunNFSeCollection {
     Adicionar<TzunGerarRegisterXmlNFSeDSF>("GerarRegisterXml");
     Adicionar<TzunRetornaChaveAbrasf>("RetornaChave");
     Adicionar<TzunRetornaCampoComumDSF>("RetornaCampoComum");
+    Adicionar<TzunRemetenteDasRespostasDSF>("RemetenteDasRespostas");
     Adicionar<QuebraDeLinha<"&amp;lt;br /&amp;gt;">>("RetornaStringQuebraDeLinha");
     Adicionar<TzunExtractEscapedContentAbrasf>("ExtractEscapedContent");
     Adicionar<TzunGerarXMLPorTX2_ProxyNFSeDSF>("GerarXMLPorTX2_ViaProxy");

@@ -81,6 +81,7 @@ class TzunGerarRegisterXmlNFSeEl : public TzunGerarRegisterXmlNFSeAbrasf22 {
 };
 
 class TzunElCollection : public TzunAbrasf22Collection {
+  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 32}; }
   void RegistrarComandos() override {
     TzunAbrasf22Collection::RegistrarComandos();
     Substituir<TzunGerarXMLPorTX2_El>("GerarXMLPorTX2");

@@ -128,6 +128,7 @@ class TzunFGMaissCollection : public TzunNotaComLinkCollection {
     Adicionar<TzunEnviarSincrono_ProxyNFSeFGMAISS>("EnviarSincrono_ViaProxy");
     Adicionar<TzunConsultarNota_ProxyNFSeFGMAISS>("ConsultarNota_ViaProxy");
     Adicionar<TzunCancelarNota_ProxyNFSeFGMAISS>("CancelarNota_ViaProxy");
+    Adicionar<ChaveSemNumero>("NumeroDaChave");
   }
 };
 

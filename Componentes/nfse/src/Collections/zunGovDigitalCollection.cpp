@@ -9,6 +9,7 @@ template <class Base>
 using Recusada = Recusa<Base, Motivo<EzunNFSeCollectionException, "Essa operação não é suportada para esta cidade.">>;
 
 class TzunGovDigitalCollection : public TzunAbrasf22Collection {
+  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 50}; }
   void RegistrarComandos() override {
     TzunAbrasf22Collection::RegistrarComandos();
     Substituir<QuebraDeLinha<"#$D#$A">>("RetornaStringQuebraDeLinha");

@@ -1,8 +1,10 @@
 // The provider "INFISC": the issuer numbers its own NFS-e documents, sends them in an envioLote, and names one by its
 // access key. Situation 100 is an acceptance, and 200 and 300 are refusals.
 
+#include <algorithm>
 #include <utility>
 
+#include "Collections/ChaveDeAcessoInfisc.h"
 #include "Collections/zunAbrasfCollection.h"
 
 namespace nfse {
@@ -210,13 +212,12 @@ class TzunGerarRegisterXmlNFSeInfisc : public TzunGerarRegisterXmlNFSeAbrasf {
   ChaveRps ChaveDoRps(Node rps) override {
     return LerCampos(rps, {"//emit/CNPJ | //prest/CNPJ", "//Id/nNFS-e", "//Id/mod"});
   }
-  // A batch's result may give a note as its access key alone: state (2), CNPJ (14), model (2), series (3), number (9)
-  // and random code (9).
+  // A batch's result may give a note as its access key alone.
   ChaveRps ChaveDaNfse(TzunCustomNFSe&, Node nota) override {
     if (nota.Descendant("infNFSe")) return ChaveDoRps(nota);
-    const std::string acesso = Valor(nota, "chvAcessoNFS-e");
-    return {platform::Substring(acesso, 2, 14), platform::Substring(acesso, 21, kDigitosDoNumero),
-            platform::Substring(acesso, 16, 2)};
+    const ChaveDeAcessoInfisc acesso =
+        LerChaveDeAcessoInfisc(Valor(nota, "chvAcessoNFS-e")).value_or(ChaveDeAcessoInfisc{});
+    return {acesso.cnpj, acesso.numero, acesso.modelo};
   }
   ChaveRps ChaveDoPonteiro(TzunCustomNFSe& nfse, Node nota) override {
     ChaveRps chave = ChaveDaNfse(nfse, nota);
@@ -225,7 +226,19 @@ class TzunGerarRegisterXmlNFSeInfisc : public TzunGerarRegisterXmlNFSeAbrasf {
   }
 };
 
+// The note that an access key names; none for a text of another layout.
+class TzunNumeroDaChaveInfisc : public NumeroDaChaveInteira {
+ public:
+  void Execute(TzunCustomNFSe&) override {
+    const auto acesso = LerChaveDeAcessoInfisc(Param("ChaveNota"));
+    const bool digitos = acesso && std::ranges::all_of(acesso->numero, [](char c) { return c >= '0' && c <= '9'; });
+    DefinirResponse(digitos ? acesso->numero : "");
+  }
+};
+
 class TzunInfiscCollection : public TzunAbrasfCollection {
+  // A note is stored with its access key as the verification code.
+  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 39}; }
   void RegistrarComandos() override {
     Adicionar<TzunEnviarLoteRPSInfisc>("EnviarLoteRPS");
     Adicionar<TzunConsultarLoteRpsInfisc>("ConsultarLoteRPS");
@@ -251,6 +264,7 @@ class TzunInfiscCollection : public TzunAbrasfCollection {
     Adicionar<TzunConsultarNota_ProxyNFSeAbrasf>("ConsultarNota_ViaProxy");
     Adicionar<TzunConsultarNFSePorRPS_ProxyNFSeAbrasf>("ConsultarNFSePorRPS_ViaProxy");
     Adicionar<TzunCancelarNota_ProxyNFSeInfisc>("CancelarNota_ViaProxy");
+    Adicionar<TzunNumeroDaChaveInfisc>("NumeroDaChave");
   }
 };
 

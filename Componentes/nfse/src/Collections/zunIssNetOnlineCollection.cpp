@@ -42,7 +42,7 @@ class TzunCancelarNota_ProxyNFSeIssnetonline : public TzunCancelarNota_ProxyNFSe
 
 class TzunConsultarLote_ProxyNFSeIssNetOnLine : public TzunConsultarLote_ProxyNFSeAbrasf {
   std::string TratarRetornoLote(const std::string& resposta) override {
-    if (!ComCabecalho() || ContemFalhaSoap(resposta)) return resposta;
+    if (!ComCabecalho()) return resposta;
     return ExtrairMensagem(platform::ReplaceAllIgnoreCase(resposta, "&amp;lt;br&amp;gt;", ""));
   }
   SituacaoDoLote ClassificarLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem) override {
@@ -52,6 +52,7 @@ class TzunConsultarLote_ProxyNFSeIssNetOnLine : public TzunConsultarLote_ProxyNF
 };
 
 class TzunIssNetOnlineCollection : public TzunAbrasfCollection {
+  TamanhosDaNota Tamanhos() const override { return {.protocolo = 100}; }
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
     Substituir<TzunEnviarLoteRpsIssNetOnline>("EnviarLoteRPS");

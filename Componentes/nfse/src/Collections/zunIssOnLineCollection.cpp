@@ -156,8 +156,6 @@ class TzunConsultarNFSeIssOnline : public TzunConsultarNota_ProxyNFSeAbrasf {
   void Execute(TzunCustomNFSe& nfse) override {
     const std::string lote = Extra("Lote").empty() ? UltimoLoteEnviado() : Extra("Lote");
     const std::string resposta = ExecutarInterno(nfse, {{"Protocolo", lote}});
-    if (ContemFalhaSoap(resposta)) return DefinirResponse(resposta);
-
     const std::string numero = Param("NumeroNota");
     const auto mensagem = RelancarComo<EzunNFSeException>([&] { return TzunXPath(ExtrairMensagem(resposta)); });
     Node nota = mensagem.No(fmt::format("//NOTA//COD[. = {}]/..", platform::xml::XPathLiteral(numero)));
@@ -209,6 +207,7 @@ class TzunIssOnLineCollection : public TzunAbrasfCollection {
     Adicionar<TzunCorrigeXmlAbrasf>("CorrigirXml");
     Adicionar<TzunRetornaChaveAbrasf>("RetornaChave");
     Adicionar<TzunExtractEscapedContentAbrasf>("ExtractEscapedContent");
+    Adicionar<ChaveSemNumero>("NumeroDaChave");
   }
 };
 

@@ -6,6 +6,7 @@ namespace nfse {
 namespace {
 
 class TzunLexsomCollection : public TzunAbrasfCollection {
+  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 10}; }
   void RegistrarComandos() override {
     TzunAbrasfCollection::RegistrarComandos();
     Substituir<QuebraDeLinha<"\r\n">>("RetornaStringQuebraDeLinha");

@@ -274,6 +274,8 @@ class TzunGerarRegisterXmlNFSeSIL : public ComEmitente<TzunGerarRegisterXmlNFSeA
 };
 
 class TzunSILCollection : public TzunNFSeCollection {
+  // The protocol is a receipt of some 200 characters, or a short one where the Extras ask for it.
+  TamanhosDaNota Tamanhos() const override { return {.protocolo = 0}; }
   void RegistrarComandos() override {
     Adicionar<TzunEnviarLoteRPSSIL>("EnviarLoteRPS");
     Adicionar<TzunConsultarLoteRpsSIL>("ConsultarLoteRPS");

@@ -110,7 +110,7 @@ class TzunCancelarNota_ProxyNFSeSaoPaulo : public TzunCancelarNota_ProxyNFSeAbra
   std::string RetornaNomeComando() override { return "CancelamentoNFe"; }
   // A note that was not cancelled may be told by a mere warning, under a header that says Sucesso.
   std::string ComandoSucessoCancelamento() override {
-    return "//RetornoCancelamentoNFe[count(*) = 1]/Cabecalho/Sucesso[. = 'true']";
+    return std::string("//RetornoCancelamentoNFe[count(*) = 1]/Cabecalho/Sucesso[") + platform::xml::kXPathTrue + "]";
   }
   std::string ComandoErroCancelamento() override { return Eventos() + "//Codigo"; }
   std::string ComandoMensagemErro() override { return Eventos() + "//Descricao"; }

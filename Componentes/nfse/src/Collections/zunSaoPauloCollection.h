@@ -136,8 +136,9 @@ class TzunConsultaCNPJSaoPaulo : public TzunBaseSaoPauloItem {
 };
 
 // "Enviar_ViaProxy" of the model, for a service whose accepted batches always have a number.
-class TzunEnviar_ProxyNFSeModeloSaoPaulo : public SemPreparo<ComProtocoloEm<TzunEnviar_ProxyNFSeAbrasf, kLoteAceito>> {
+class TzunEnviar_ProxyNFSeModeloSaoPaulo : public SemPreparo<TzunEnviar_ProxyNFSeAbrasf> {
   std::string RetornaNomeComando() override { return "EnvioLoteRPS"; }
+  std::string ComandoProtocolo() override { return ComandoLoteAceito(); }
 };
 
 class TzunGerarRegisterXmlNFSeSaoPaulo : public TzunGerarRegisterXmlRpsComAssinatura {
@@ -148,6 +149,9 @@ class TzunGerarRegisterXmlNFSeSaoPaulo : public TzunGerarRegisterXmlRpsComAssina
 
 class TzunSaoPauloCollection : public TzunNFSeCollection {
  protected:
+  // A note's number and the batch's, which stands for the protocol, are xs:long.
+  TamanhosDaNota Tamanhos() const override { return {.numero = 12, .codigo_verificacao = 8, .protocolo = 19}; }
+
   void RegistrarComandos() override;
 
   // The consultations and the cancellation, each changed by `Variante`.

@@ -57,8 +57,6 @@ class TzunConsultarNFSeSaturno : public ComSegredos<TzunConsultarNFSeAbrasf, "ch
   }
 
   std::string TratarXmlRetorno(TzunCustomNFSe&, const std::string& resposta) override {
-    // A fault says nothing about the note, and must not read as "not found".
-    if (ContemFalhaSoap(resposta)) return resposta;
     const std::string numero = Param("NumeroNFSe");
     const TzunXPath mes(EscaparEComercialSolto(ObterConteudoEscapadoPreservandoBr(resposta)));
     if (const Node nota = mes.No("//nota[numero = " + platform::xml::XPathLiteral(numero) + "]")) return nota.Xml();

@@ -48,6 +48,7 @@ class TzunEnviarLoteRPSSimpliss : public ComServicoSincrono<TzunEnviarLoteRPSCSM
 
 class TzunEnviarSincrono_ProxyNFSeSimpliss : public ComParametros<TzunEnviarSincrono_ProxyNFSeAbrasf, "EnvioSincrono"> {
   std::string RetornaArquivoTemplate() override { return "GerarNovaNfseEnvio.xml"; }
+  bool NotasComRps() const override { return false; }
   Fragmento MontarXmlLote(TzunCustomNFSe& nfse, const Fragmento& lote) override {
     const auto [login, senha] = LerLoginSenha(nfse, Param("Extras"));
     return nfse.PreencherTemplate(RetornaArquivoTemplate(), lote, login, senha);

@@ -22,7 +22,7 @@ class TzunAssinar_ProxyNFSe_KelvarnTecSystem : public TzunAssinar_ProxyNFSe_Kelv
 class TzunConsultarLote_ProxyNFSeTecSystem : public TzunConsultarLote_ProxyNFSeAbrasf {
   // The service escapes some entities of its answers twice.
   std::string TratarRetornoLote(const std::string& resposta) override {
-    return ContemFalhaSoap(resposta) ? resposta : RepararEComercial(ExtrairMensagem(resposta));
+    return RepararEComercial(ExtrairMensagem(resposta));
   }
   SituacaoDoLote ClassificarLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem) override {
     return {TzunConsultarLote_ProxyNFSeAbrasf::ClassificarLote(nfse, mensagem).tipo_retorno,

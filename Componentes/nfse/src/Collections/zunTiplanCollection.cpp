@@ -18,6 +18,8 @@ class TzunTiplanCollection : public TzunAbrasfCollection {
     Substituir<SoEmProducao<TzunConsultarLote_ProxyNFSeAbrasf>>("ConsultarLote_ViaProxy");
     Substituir<SoEmProducao<TzunConsultarNota_ProxyNFSeAbrasf>>("ConsultarNota_ViaProxy");
     Substituir<SoEmProducao<TzunConsultarNFSePorRPS_ProxyNFSeAbrasf>>("ConsultarNFSePorRPS_ViaProxy");
+    // Americana's.
+    Adicionar<ChaveNoMunicipio<"3501608">>("ChaveDeCancelamento");
   }
 };
 

@@ -33,9 +33,13 @@ class TzunEnviar_ProxyNFSeWebIss : public TzunEnviar_ProxyNFSeAbrasf {
 
 // An unknown protocol and a batch still in the queue are told only in words.
 class TzunConsultarLote_ProxyNFSeWebIss : public TzunConsultarLote_ProxyNFSeAbrasf {
-  // A fault is read by its words alone: nothing in its detail counts.
+  // A fault is read by its words alone: nothing in its detail counts, so it stays whole.
+  std::string TratarRetornoLote(const std::string& resposta) override {
+    if (!DescreverFalhaSoap(resposta).empty()) return resposta;
+    return TzunConsultarLote_ProxyNFSeAbrasf::TratarRetornoLote(resposta);
+  }
   SituacaoDoLote ClassificarLote(TzunCustomNFSe& nfse, const TzunXPath& mensagem) override {
-    const bool falha = ContemFalhaSoap(mensagem.NoRaiz().Xml());
+    const bool falha = !DescreverFalhaSoap(mensagem.NoRaiz().Xml()).empty();
     if (falha || (!mensagem.No(ComandoNumeroNfse()) && !mensagem.No(ComandoCodigoErro()))) {
       const std::string texto = mensagem.NoRaiz().Text();
       if (platform::ContainsIgnoreCase(texto, "Protocolo Inv")) return SituacaoDoLote::ComErros();

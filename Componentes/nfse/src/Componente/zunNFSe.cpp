@@ -38,6 +38,11 @@ std::vector<std::string> TzunNFSeAbrasf::Apelidos() {
   return colecao_->Itens().Apelidos();
 }
 
+TamanhosDaNota TzunNFSeAbrasf::Tamanhos() {
+  CarregarColecao();
+  return colecao_->TamanhosGravados();
+}
+
 std::string TzunNFSeAbrasf::ExecutarComando(std::string_view alias) {
   PrepararCertificado();
   return NaFronteira([&] { return ObterComando(alias).Executar(*this); });

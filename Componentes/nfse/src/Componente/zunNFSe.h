@@ -13,6 +13,7 @@
 namespace nfse {
 
 class TzunCollection;
+struct TamanhosDaNota;
 class TzunNfsePrint;
 
 class TzunNFSeAbrasf : public TzunCustomNFSe {
@@ -26,6 +27,8 @@ class TzunNFSeAbrasf : public TzunCustomNFSe {
   bool PossuiComando(std::string_view alias);
   // The aliases of the current provider's commands, in the order of registration.
   std::vector<std::string> Apelidos();
+  // What the current provider's services may give.
+  TamanhosDaNota Tamanhos();
 
   TzunNfsePrint& Impressao() { return *impressao_; }
 

@@ -7,10 +7,6 @@
 namespace nfse {
 namespace {
 
-std::string Desembrulhar(const std::string& resposta) {
-  return ContemFalhaSoap(resposta) ? resposta : ObterConteudoEscapadoPreservandoBr(resposta);
-}
-
 void Exigir(std::string_view valor, std::string_view nome) {
   if (valor.empty()) throw EzunNFSeCheckParams("Parâmetro \"{}\" não possui valor", nome);
 }
@@ -56,14 +52,15 @@ std::string TzunProxyNFSe::EnviarSincrono(std::string_view xml, std::string_view
 }
 
 std::string TzunProxyNFSe::ConsultarLote(std::string_view protocolo, std::string_view extras) {
-  return Desembrulhar(Executar("ConsultarLote_ViaProxy", {{"Protocolo", protocolo}, {"Extras", extras}}));
+  return ObterConteudoEscapadoPreservandoBr(
+      Executar("ConsultarLote_ViaProxy", {{"Protocolo", protocolo}, {"Extras", extras}}));
 }
 
 std::string TzunProxyNFSe::ConsultarNota(std::string_view numero_nota, std::string_view extras) {
   Componente();
   Exigir(numero_nota, "aNumeroNota");
-  std::string resposta = Executar("ConsultarNota_ViaProxy", {{"NumeroNota", numero_nota}, {"Extras", extras}});
-  return ContemFalhaSoap(resposta) ? resposta : Executar("ExtractEscapedContent", {{"XML", resposta}});
+  const std::string resposta = Executar("ConsultarNota_ViaProxy", {{"NumeroNota", numero_nota}, {"Extras", extras}});
+  return Executar("ExtractEscapedContent", {{"XML", resposta}});
 }
 
 std::string TzunProxyNFSe::ConsultarNFSePorRPS(std::string_view numero_rps, std::string_view serie_rps,
@@ -72,13 +69,14 @@ std::string TzunProxyNFSe::ConsultarNFSePorRPS(std::string_view numero_rps, std:
   Exigir(numero_rps, "aNumeroRPS");
   if (!platform::ParseInt(numero_rps)) throw EzunNFSeCheckParams("Parâmetro inválido: aNumeroRPS");
   if (numero_rps.size() > 15) throw EzunNFSeCheckParams("Número do RPS não deve ter mais do que 15 caracteres");
-  return Desembrulhar(
+  return ObterConteudoEscapadoPreservandoBr(
       Executar("ConsultarNFSePorRPS_ViaProxy",
                {{"NumeroRPS", numero_rps}, {"SerieRPS", serie_rps}, {"TipoRPS", tipo_rps}, {"Extras", extras}}));
 }
 
 std::string TzunProxyNFSe::CancelarNota(std::string_view chave_nota, std::string_view extras) {
-  return Desembrulhar(Executar("CancelarNota_ViaProxy", {{"ChaveNota", chave_nota}, {"Extras", extras}}));
+  return ObterConteudoEscapadoPreservandoBr(
+      Executar("CancelarNota_ViaProxy", {{"ChaveNota", chave_nota}, {"Extras", extras}}));
 }
 
 }  // namespace nfse

@@ -9,13 +9,6 @@ namespace {
 
 Fragmento Raiz(const TzunXPath& documento) { return Fragmento(documento.NoRaiz().Xml()); }
 
-// A SOAP fault, of either version, under any HTTP status.
-bool EhFalhaSoap(const std::string& resposta) {
-  if (ContemFalhaSoap(resposta)) return true;
-  const auto documento = platform::xml::Document::TryParse(resposta);
-  return documento && documento->SelectFirst("/Envelope/Body/Fault");
-}
-
 }  // namespace
 
 void TzunProxyItem::PrepararComando(TzunCustomNFSe&, TzunCollectionItem& comando) {
@@ -28,6 +21,14 @@ std::string TzunProxyItem::ExecutarInterno(TzunCustomNFSe& nfse, ValoresDeParame
   return comando.Executar(nfse, parametros);
 }
 
+bool TzunProxyItem::Oferecido(TzunCustomNFSe& nfse) {
+  try {
+    return nfse.ObterComando(RetornaNomeComando()).Oferecido(nfse);
+  } catch (const EzunNFSeException&) {
+    return false;
+  }
+}
+
 void TzunProxyItem::CopiarExtras(TzunCollectionItem& comando, std::initializer_list<std::string_view> nomes) {
   for (const std::string_view nome : nomes) comando.Parametros().DefinirValor(nome, ExtraOu(nome, ""));
 }
@@ -35,7 +36,6 @@ void TzunProxyItem::CopiarExtras(TzunCollectionItem& comando, std::initializer_l
 bool TzunProxyItem::ComCabecalho() { return Ligado(Extra("Cabecalho")); }
 
 std::string TzunProxyItem::ExtrairMensagem(const std::string& resposta) {
-  if (ContemFalhaSoap(resposta)) return resposta;
   return EscaparEComercialSolto(ObterConteudoEscapadoPreservandoBr(ExtrairCorpoSoap(resposta)));
 }
 
@@ -65,7 +65,6 @@ Fragmento TzunEnviar_ProxyNFSeAbrasf::MontarXmlLote(TzunCustomNFSe& nfse, const 
 }
 
 std::string TzunEnviar_ProxyNFSeAbrasf::MontarResultado(TzunCustomNFSe& nfse, const std::string& resposta) {
-  if (EhFalhaSoap(resposta)) return ResultadoDeFalha(nfse);
   std::string valor = RelancarComo<EzunNFSeException>([&] { return ExtrairValorRetorno(resposta); });
   return RetornoValido(valor) ? valor : ResultadoDeFalha(nfse);
 }
@@ -130,7 +129,6 @@ void TzunConsultarLote_ProxyNFSeAbrasf::Execute(TzunCustomNFSe& nfse) {
 
 std::string TzunConsultarLote_ProxyNFSeAbrasf::TratarRetornoLote(const std::string& resposta) {
   std::string mensagem = ExtrairMensagem(resposta);
-  if (ContemFalhaSoap(resposta)) return mensagem;
   // Hosts expect the escaped line breaks of a batch's notes escaped once more.
   for (const std::string_view quebra : {"&lt;br&gt;", "&lt;br /&gt;", "&lt;/br&gt;"}) {
     mensagem = platform::ReplaceAllIgnoreCase(mensagem, quebra, CodificarEntidadesXml(quebra));

@@ -13,10 +13,15 @@
 #include "Base/Preencher.h"
 #include "Base/zunNFSeXmlUtils.h"
 #include "Componente/Comandos/zunCollectionItem.h"
+#include "platform/xml/document.h"
 
 namespace nfse {
 
 class TzunProxyItem : public TzunCollectionItem {
+ public:
+  // Whether the inner command is.
+  bool Oferecido(TzunCustomNFSe& nfse) override;
+
  protected:
   // The alias of the inner command.
   virtual std::string RetornaNomeComando() = 0;
@@ -190,7 +195,9 @@ class TzunCancelarNota_ProxyNFSeAbrasf : public TzunProxyItem {
   virtual bool VerificarErro(const TzunXPath& mensagem);
   virtual std::string ObterMensagemErro(const TzunXPath& mensagem) { return mensagem.Valor(ComandoMensagemErro()); }
   // A refusal may echo the order too.
-  virtual std::string ComandoSucessoCancelamento() { return "//InfPedidoCancelamento[not(//Sucesso = 'false')]"; }
+  virtual std::string ComandoSucessoCancelamento() {
+    return std::string("//InfPedidoCancelamento[not(//Sucesso[not(") + platform::xml::kXPathTrue + ")])]";
+  }
   virtual std::string ComandoErroCancelamento() { return "//MensagemRetorno | //Sucesso[. = 'false']"; }
   virtual std::string ComandoMensagemErro() { return "//MensagemRetorno//Mensagem"; }
 };

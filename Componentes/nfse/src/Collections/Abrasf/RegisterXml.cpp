@@ -14,11 +14,6 @@ std::string EmRegistro(std::string_view conteudo) {
   return EmElemento(TzunMappingDatasets::NomeElementoRegistro(), conteudo);
 }
 
-// A note of the second model holds its RPS as it was issued.
-bool TemRpsProprio(Node nota) {
-  return !nota.Descendants("InfDeclaracaoPrestacaoServico").empty() || !nota.Descendants("InfRps").empty();
-}
-
 // Some answers hold their notes as bare InfNfse elements.
 std::string EnvolverInfNfse(const TzunXPath& resposta) {
   std::string notas;
@@ -45,7 +40,7 @@ std::string TzunGerarRegisterXmlNFSeAbrasf::MontarRegisterXmlNFSe(TzunCustomNFSe
     AdicionarRps(registro, nfse, nota, rps_log_envio);
     const bool sem_rps = registro.empty() || registro == EmElemento("Rps", "");
     AdicionarNfse(registro, nota, ++numero);
-    if (sem_rps && !TemRpsProprio(nota)) registro += EmElemento(kRpsDesconhecido, "1");
+    if (sem_rps && !TrazORps(nota)) registro += EmElemento(kRpsDesconhecido, "1");
     registros += EmRegistro(registro);
   }
   return TratarRegisterXml(MontarDocumentoDeImpressao(registros));
@@ -57,6 +52,10 @@ std::string TzunGerarRegisterXmlNFSeAbrasf::MontarRegisterXmlRps(TzunCustomNFSe&
   for (const Node rps : lote.Nos(ComandoNodeRps())) registros += EmRegistro(XmlDoRps(nfse, rps));
   if (registros.empty()) throw EzunNFSeImpressaoException("Não foi possível encontrar RPS na lista");
   return MontarDocumentoDeImpressao(registros);
+}
+
+bool TzunGerarRegisterXmlNFSeAbrasf::TrazORps(Node nota) {
+  return !nota.Descendants("InfDeclaracaoPrestacaoServico").empty() || !nota.Descendants("InfRps").empty();
 }
 
 ChaveRps TzunGerarRegisterXmlNFSeAbrasf::ChaveDaNfse(TzunCustomNFSe&, Node nota) { return ChaveAbrasf(nota); }

@@ -48,6 +48,10 @@ class TzunGerarRegisterXmlNFSeAbrasf : public TzunGerarRegisterXmlNFSeItem {
   // The values in the pointer file's name, where they are not those.
   virtual ChaveRps ChaveDoPonteiro(TzunCustomNFSe& nfse, Node nota) { return ChaveDaNfse(nfse, nota); }
 
+  // Whether the note itself holds what its RPS gave, so that without that RPS nothing of it is unknown. By default a
+  // note of the second model, which holds its RPS as it was issued.
+  virtual bool TrazORps(Node nota);
+
   // One value for each path (Componente/Impressao/Caminho.h).
   static ChaveRps LerCampos(Node no, std::initializer_list<std::string_view> caminhos);
 

@@ -72,6 +72,14 @@ std::vector<std::string> TzunCollectionFactory::Chaves() const {
   return chaves;
 }
 
+TamanhosDaNota TzunCollection::TamanhosGravados() const {
+  TamanhosDaNota tamanhos = Tamanhos();
+  if (!itens_.Existe("Enviar_ViaProxy") || dynamic_cast<SempreRecusada*>(&LocalizarItem("Enviar_ViaProxy"))) {
+    tamanhos.protocolo = 0;
+  }
+  return tamanhos;
+}
+
 TzunCollectionFactory& CollectionFactory() {
   static TzunCollectionFactory registro;
   return registro;

@@ -11,6 +11,7 @@
 // Keys and aliases ignore case, and every failure here is an EzunNFSeCollectionException.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +39,21 @@ class TzunCollectionItemsList {
   Lista itens_;
 };
 
+// The longest values of a note that the provider's services give, in characters, as their published schemas bound
+// them: the national model's, unless the provider says otherwise. 0: nothing bounds it, and the database refuses what
+// is too long when it is stored.
+struct TamanhosDaNota {
+  int32_t numero = 15;  // Digits, so that a whole number of as many takes it too.
+  int32_t codigo_verificacao = 9;
+  int32_t protocolo = 50;
+};
+
 class TzunCollection {
  public:
   virtual ~TzunCollection() = default;
+
+  // A provider that never sends asynchronously stores no protocol, so any length takes it.
+  TamanhosDaNota TamanhosGravados() const;
 
   // The provider key that the collection was created for.
   const std::string& Name() const { return nome_; }
@@ -50,6 +63,7 @@ class TzunCollection {
  protected:
   // Adds the commands. A variant calls its parent's first; a provider with a whole set of its own does not.
   virtual void RegistrarComandos() {}
+  virtual TamanhosDaNota Tamanhos() const { return {}; }
 
   // Under a new alias, and under an alias that may be in use.
   template <class Comando>

@@ -14,6 +14,12 @@ namespace nfse {
 
 class TzunCustomNFSe;
 
+// Marks a command that refuses whatever it is given: the provider does not offer that operation.
+class SempreRecusada {
+ public:
+  virtual ~SempreRecusada() = default;
+};
+
 class TzunCollectionItem {
  public:
   TzunCollectionItem() = default;
@@ -23,6 +29,10 @@ class TzunCollectionItem {
 
   TzunParams& Parametros();
   virtual void Execute(TzunCustomNFSe&) {}
+  // False for a command that refuses whatever it is given, since the provider does not offer its operation.
+  virtual bool Oferecido(TzunCustomNFSe&) { return true; }
+  // False for a send whose notes name no RPS, which no consultation by RPS can then find.
+  virtual bool NotasComRps() const { return true; }
   // The last answer. In one that holds CDATA, "&amp;amp;" reads as "&amp;".
   std::string Response() const;
   // The last answer exactly as it was stored, for a text that may be signed.

@@ -30,7 +30,11 @@ Node Percorrer(Node no, std::string_view caminho) {
 }
 
 std::string Avaliar(Node no, const std::string& caminho) {
-  if (caminho.starts_with('=')) return no.Value(caminho.substr(1)).value_or("");
+  if (caminho.starts_with('=')) {
+    // What a computation cannot know, such as a sum with a term that is missing, is not a number and prints as none.
+    std::string valor = no.Value(caminho.substr(1)).value_or("");
+    return valor == "NaN" ? "" : valor;
+  }
   return SoNomesDeElementos(caminho) ? Percorrer(no, caminho).Text() : no.Value("." + caminho).value_or("");
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "Base/zunNFSeException.h"
@@ -17,6 +18,37 @@ namespace nfse {
 namespace {
 
 constexpr std::string_view kRpsInvalido = "XML do RPS é inválido.";
+
+// The values that a note without its RPS may leave unknown. Each has a field "Desconhecido" + its name, set where
+// the provider's model has the value and neither the note nor its RPS gives it; a value that the model does not have
+// prints as it would with the RPS.
+constexpr std::string_view kTalvezDesconhecidos[] = {
+    "CpfCnpjTomador", "ValorDeducoes", "DescontoIncondicionado", "BaseCalculo", "ValorPis",     "ValorCofins",
+    "ValorInss",      "ValorIr",       "OutrasRetencoes",        "ValorCsll",   "ValorLiquido", "DescontoCondicionado"};
+
+std::string Desconhecido(std::string_view nome) { return fmt::format("Desconhecido{}", nome); }
+
+// Marks, in each record whose RPS was not found, what is unknown; a record in which nothing is loses its mark.
+// Returns whether any record has something unknown.
+bool MarcarDesconhecidos(TZunXSDClientDataSet& dados) {
+  bool algum = false;
+  for (dados.First(); !dados.Eof(); dados.Next()) {
+    platform::Field* sem_rps = dados.FindField(kRpsDesconhecido);
+    if (!sem_rps || sem_rps->AsString().empty()) continue;
+    dados.Edit();
+    bool neste = false;
+    for (const std::string_view nome : kTalvezDesconhecidos) {
+      const auto campo = std::ranges::find_if(dados.XsdFields(), [&](IzunXSDField* f) { return f->Name() == nome; });
+      if (campo == dados.XsdFields().end() || (*campo)->XPath.empty() || !(*campo)->AsString().empty()) continue;
+      dados.FindField(Desconhecido(nome))->SetAsString("1");
+      neste = true;
+    }
+    if (!neste) sem_rps->SetAsString("");
+    dados.Post();
+    algum = algum || neste;
+  }
+  return algum;
+}
 
 std::string LerTextoOuArquivo(const std::string& texto) {
   std::string xml = !platform::Contains(texto, "<") && platform::FileExists(texto) ? platform::ReadText(texto) : texto;
@@ -62,6 +94,8 @@ void TzunNfsePrint::CarregarXml(const std::string& xml, const std::string& xml_r
     if (dataset.Name() == "DadosNFSe" && !dataset.FindField(kRpsDesconhecido)) {
       dataset.NewField<TzunXSDStringField>(std::string(kRpsDesconhecido), 0).XPath = {"/" +
                                                                                       std::string(kRpsDesconhecido)};
+      for (const std::string_view nome : kTalvezDesconhecidos)
+        dataset.NewField<TzunXSDStringField>(Desconhecido(nome), 0);
     }
   };
   datasets.MappingFileName = nfse_.ObterArquivoMapping();
@@ -79,12 +113,11 @@ void TzunNfsePrint::CarregarXml(const std::string& xml, const std::string& xml_r
         gerar_register_xml.Executar(nfse_, {{"XML", nota.value_or(texto)}, {"RpsLogEnvio", rps.value_or("")}});
     datasets.CarregarXml(ultimo_register_xml_);
   });
+  TZunXSDClientDataSet& dados = datasets.PrimeiroDataset();
+  sem_rps_ = dados.Name() == "DadosNFSe" && MarcarDesconhecidos(dados);
+  dados.First();
   PreencherConfig();
   ultimo_xml_de_dados_ = datasets.ObterXml();
-}
-
-bool TzunNfsePrint::SemRps() const {
-  return platform::Contains(ultimo_register_xml_, fmt::format("<{}>", kRpsDesconhecido));
 }
 
 void TzunNfsePrint::PreencherConfig() {

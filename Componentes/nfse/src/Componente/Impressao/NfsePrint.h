@@ -54,8 +54,9 @@ class TzunNfsePrint {
                 int formato = kFormatoPdf);
 
   const std::string& UltimoRegisterXml() const { return ultimo_register_xml_; }
-  // Whether a note of the last load was found with neither the RPS that was sent nor one of its own.
-  bool SemRps() const;
+  // Whether a note of the last load was found with neither the RPS that was sent nor one of its own, and so prints as
+  // unknown a value that its provider's model has.
+  bool SemRps() const { return sem_rps_; }
   const std::string& UltimoXmlDeDados() const { return ultimo_xml_de_dados_; }
 
  private:
@@ -66,6 +67,7 @@ class TzunNfsePrint {
   TzunXsdClientDatasetHandlerList handlers_;
   std::string ultimo_register_xml_;
   std::string ultimo_xml_de_dados_;
+  bool sem_rps_ = false;
 };
 
 }  // namespace nfse

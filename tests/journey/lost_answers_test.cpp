@@ -1,0 +1,149 @@
+// An answer lost on its way back, for every provider of the journey table: the municipality has done what it was asked,
+// the host has read nothing, and the journal's next step is one that the clerk can take. Where ConsultaNFSe finds the
+// notes, the journal says to consult them, and doing so stores them; elsewhere it sends the clerk to the municipality.
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include "tests/journey/row_host.h"
+#include "tests/journey/rows/set_up.h"
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr char kConsult[] = "Consulte a NFSe de cada RPS antes de reenviar o lote";
+// Its synchronous notes name no RPS, and a cancellation does not know how its note was sent.
+constexpr char kSomeNotesWithoutRps[] = "SIMPLISS";
+constexpr char kLookUp[] = "Não reenvie o lote: procure a NFSe de cada RPS no portal da prefeitura";
+
+class LostAnswers : public testing::TestWithParam<Journey> {
+ protected:
+  void SetUp() override { PrepareHost(row_, app_); }
+  void TearDown() override {
+    if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
+  }
+
+  // The municipality acts on the next request, and the connection drops before its answer.
+  void LoseNextAnswer() {
+    app_.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) {
+      Reply reply = serve();
+      reply.drop = true;
+      return reply;
+    });
+  }
+
+  Call Send(bool first = true) const {
+    return ProcessarLote(kFirstRow, {.first = first, .synchronous = row_.synchronous});
+  }
+  std::string Number(size_t note) { return app_.Rps(kFirstRow + static_cast<int>(note)).Text("RET_NFSE_NUMERO"); }
+  static std::string RpsOf(const Note& note) { return note.rps_number.empty() ? "1" : note.rps_number; }
+
+  const Journey& row_ = GetParam();
+  Application app_{HostOptionsOf(row_)};
+};
+
+TEST_P(LostAnswers, LeaveAJournalWhoseNextStepCanBeTaken) {
+  // Once the batch has been seen, the database gets a row for each of its RPS.
+  app_.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+  app_.Run(Send());
+  ASSERT_THAT(app_.Service().Exchanges(), Not(IsEmpty()));
+  const std::string batch = app_.Service().Exchanges().at(0).message;
+  AddRowsOf(row_, batch, app_);
+
+  // A batch whose protocol is stored is fetched again, whatever became of the last fetch.
+  const bool fetches = !row_.synchronous && row_.refuses_batch.empty();
+  if (fetches) {
+    SCOPED_TRACE("the fetch's answer is lost");
+    app_.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) { return serve(); });
+    LoseNextAnswer();
+    EXPECT_FALSE(app_.Run(Send()));
+    EXPECT_THAT(app_.Journal().back(), StartsWith("Não reenvie o lote: consulte-o mais tarde."));
+    app_.Run(Send(false));
+    const std::vector<Note> issued = app_.Service().Notes();
+    for (size_t i = 0; i < issued.size(); ++i) EXPECT_EQ(Number(i), issued[i].number);
+    app_.Sql("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = NULL, RET_NFSE_XML = NULL, RET_PROTOCOLO_ASSINCRONO = NULL");
+  }
+
+  // The send's answer is lost. A municipality that has the batch already refuses it again, which nobody reads either.
+  LoseNextAnswer();
+  EXPECT_FALSE(app_.Run(Send()));
+  const std::vector<Note> notes = app_.Service().Notes();
+  ASSERT_THAT(notes, Not(IsEmpty())) << "The municipality issued no note";
+  const bool consults = row_.refuses_consultation.empty();
+  EXPECT_THAT(app_.Journal().back(), StartsWith(consults ? kConsult : kLookUp));
+
+  // The clerk does as told.
+  for (size_t i = 0; i < notes.size(); ++i) {
+    SCOPED_TRACE("RPS " + RpsOf(notes[i]));
+    app_.Run(ConsultaNFSe(RpsOf(notes[i])));
+    EXPECT_EQ(Number(i), consults ? notes[i].number : "");
+    if (!consults) {
+      EXPECT_THAT(app_.Messages(), HasSubstr(row_.refuses_consultation));
+    }
+  }
+  EXPECT_THAT(app_.Service().Notes(), testing::SizeIs(notes.size())) << "A note was issued twice";
+
+  if (!row_.refuses_cancellation.empty()) return;
+  SCOPED_TRACE("the cancellation's answer is lost");
+  LoseNextAnswer();
+  const std::string key = FilledFor(row_.cancel_key, notes.front(), batch);
+  app_.Run(CancelarNota(kFirstRow, key, IbgeCodeOf(app_)));
+  ASSERT_NE(app_.Service().Notes().at(0).cancelled_at, "") << "The municipality did not cancel the note";
+  const bool finds = consults && row_.provider != kSomeNotesWithoutRps;
+  EXPECT_THAT(app_.Journal().back(), StartsWith(finds ? "Consulte o RPS da NFSe Nº " + key + " antes de cancelá-la"
+                                                      : "Procure a NFSe Nº " + key + " no portal da prefeitura"));
+}
+
+// DSF's note tells a cancellation by its situation, without a date. One made while its answer was lost, or at the
+// municipality's portal, is recorded once the clerk consults the note.
+TEST(LostCancellation, OfADsfNoteIsRecordedWhenTheNoteIsConsulted) {
+  for (const char* name : {"DSF", "DSF_sync"}) {
+    SCOPED_TRACE(name);
+    const Journey& row = JourneyNamed(name);
+    Application app(HostOptionsOf(row));
+    PrepareHost(row, app);
+    const Call send = ProcessarLote(kFirstRow, {.synchronous = row.synchronous});
+    app.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+    app.Run(send);
+    AddRowsOf(row, app.Service().Exchanges().at(0).message, app);
+    app.Run(send);
+    const Note note = app.Service().Notes().at(0);
+    ASSERT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), note.number) << app.Report();
+
+    app.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) {
+      Reply reply = serve();
+      reply.drop = true;
+      return reply;
+    });
+    app.Run(CancelarNota(kFirstRow, FilledFor(row.cancel_key, note, ""), IbgeCodeOf(app)));
+    ASSERT_NE(app.Service().Notes().at(0).cancelled_at, "") << "The municipality did not cancel the note";
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "");
+
+    // What DSF publishes of a cancelled note, whose situation the simulated one leaves as it was sent.
+    const auto consult_cancelled = [&] {
+      app.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) {
+        Reply reply = serve();
+        reply.body = platform::ReplaceAll(reply.body, "SituacaoRPS&gt;N&lt;", "SituacaoRPS&gt;C&lt;");
+        return reply;
+      });
+      app.Run(ConsultaNFSe(note.rps_number));
+    };
+    consult_cancelled();
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), note.number);
+    EXPECT_NE(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "") << app.Report();
+    // A note consulted again keeps the day on which it was first recorded as cancelled.
+    app.Sql(fmt::format("UPDATE NFSE_RPS SET RET_NFSE_DATA_CANCELAMENTO = '2024-03-09' WHERE ID = {}", kFirstRow));
+    consult_cancelled();
+    EXPECT_THAT(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), StartsWith("2024-03-09"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, LostAnswers, testing::ValuesIn(Journeys()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,124 @@
+// The printouts of the providers whose notes are read in a message model of their own: every amount that the note or
+// the RPS that was sent gives is printed, as the send prints it and as ExportaPDF prints it again, in a run of its own.
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "tests/journey/row_host.h"
+#include "tests/journey/rows/set_up.h"
+
+namespace test {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+struct Printout {
+  const char* name;
+  const char* row;
+  // Replaced in the row's example batch.
+  std::vector<std::pair<std::string, std::string>> batch_edits;
+  // What the first note's PDF shows, with the spaces of its layout made single.
+  std::vector<std::string> shown;
+  // Whether the note repeats what its RPS gave, so that it prints the same once the request log is gone.
+  bool note_holds_rps = false;
+};
+
+void PrintTo(const Printout& printout, std::ostream* out) { *out << printout.name; }
+
+// The PDF's words, each line's runs of spaces made one.
+std::string Words(const std::string& text) {
+  std::string words;
+  for (const char c : text) {
+    if (c == ' ' && (words.empty() || words.back() == ' ' || words.back() == '\n')) continue;
+    words += c;
+  }
+  return words;
+}
+
+class PrintoutTest : public testing::TestWithParam<Printout> {};
+
+TEST_P(PrintoutTest, ShowsEveryAmountThatTheNoteOrItsRpsGives) {
+  const Printout& printout = GetParam();
+  const Journey& row = JourneyNamed(printout.row);
+  std::string tx2 = platform::ReadBytes(ExampleOf(row));
+  for (const auto& [from, to] : printout.batch_edits) {
+    ASSERT_TRUE(platform::Contains(tx2, from)) << from;
+    tx2 = platform::ReplaceAll(tx2, from, to);
+  }
+  Application app(StrictOptions(row));
+  PrepareHost(row, app, tx2);
+  Municipality& service = app.Service();
+  service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+  app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})});
+  ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
+  AddRowsOf(row, service.Exchanges().front().message, app);
+
+  const std::pair<Call, const char*> runs[] = {{ProcessarLote(kFirstRow, {.synchronous = row.synchronous}), "the send"},
+                                               {ExportaPDF(kFirstRow), "a reprint"},
+                                               {ExportaPDF(kFirstRow), "a reprint without the request log"}};
+  for (const auto& [call, run] : runs) {
+    SCOPED_TRACE(run);
+    if (run == runs[2].second) {
+      if (!printout.note_holds_rps) break;
+      std::filesystem::remove_all(app.Path("Log"));
+    }
+    app.Sql("DELETE FROM USUARIO_LOG");
+    for (const std::string& pdf : app.Pdfs(kBatch))
+      platform::RemoveFile(app.BatchPath(fmt::format("Lote{}/{}", kBatch, pdf)));
+    ASSERT_TRUE(app.RunAll({call}).at(0)) << app.Report();
+    ASSERT_THAT(service.Notes(), Not(IsEmpty()));
+    const std::string printed = Words(app.PdfText(kBatch, service.Notes().front().number));
+    EXPECT_THAT(printed,
+                AllOf(Not(HasSubstr("desconhecido")), Not(HasSubstr("Impressa sem o RPS")), Not(HasSubstr("e+"))));
+    for (const std::string& shown : printout.shown) EXPECT_THAT(printed, HasSubstr(shown));
+    EXPECT_THAT(platform::Join(app.Journal(), "\n"), Not(HasSubstr("gerado sem o RPS")));
+  }
+}
+
+// São Paulo's note leaves out its deductions and taxes, which only the request log then knows; its model has no
+// discounts and no other withholdings, which print as they would with the RPS.
+TEST(Printout, WithoutItsRpsOnlyWhatTheModelHasIsUnknown) {
+  const Journey& row = JourneyNamed("SaoPaulo");
+  Application app(StrictOptions(row));
+  PrepareHost(row, app);
+  app.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+  app.RunAll({ProcessarLote(kFirstRow)});
+  ASSERT_THAT(app.Service().Exchanges(), Not(IsEmpty()));
+  AddRowsOf(row, app.Service().Exchanges().front().message, app);
+  ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow)}).at(0)) << app.Report();
+  std::filesystem::remove_all(app.Path("Log"));
+
+  ASSERT_TRUE(app.RunAll({ExportaPDF(kFirstRow)}).at(0)) << app.Report();
+  const std::string printed = Words(app.PdfText(kBatch, app.Service().Notes().front().number));
+  EXPECT_THAT(printed, AllOf(HasSubstr("\ndesconhecido R$ 0,00 desconhecido 5,00% R$ 15,02\n"),
+                             HasSubstr("\ndesconhecido desconhecido desconhecido desconhecido desconhecido\n"),
+                             HasSubstr("\nNão R$ 0,00 R$ 0,00 desconhecido\n"), HasSubstr("Impressa sem o RPS")));
+  EXPECT_THAT(platform::Join(app.Journal(), "\n"), HasSubstr("gerado sem o RPS"));
+}
+
+// The examples' first RPS is of R$ 1.500,00, with PIS of R$ 9,75 and COFINS of R$ 45,00.
+INSTANTIATE_TEST_SUITE_P(Providers, PrintoutTest,
+                         testing::Values(Printout{"Agili", "Agili", {}, {"R$ 1.500,00", "R$ 9,75", "R$ 45,00"}, true},
+                                         Printout{"Conam", "Conam", {}, {"R$ 1.500,00", "R$ 9,75"}, true},
+                                         Printout{"BLUMENAU", "BLUMENAU", {}, {"R$ 9,75", "R$ 45,00", "R$ 1.445,25"}},
+                                         Printout{"DSF", "DSF", {}, {"R$ 1.500,00", "R$ 9,75", "R$ 45,00"}, true},
+                                         Printout{"SaoPaulo", "SaoPaulo", {}, {"R$ 9,75", "R$ 45,00", "R$ 1.445,25"}},
+                                         // Amounts that the mapping computes.
+                                         Printout{"SaoPaulo_billion",
+                                                  "SaoPaulo",
+                                                  {{"ValorServicos=1500.00", "ValorServicos=1234567890.12"}},
+                                                  {"R$ 1.234.567.890,12", "R$ 1.234.567.835,37"}},
+                                         Printout{"DSF_billion",
+                                                  "DSF",
+                                                  {{"ValorUnitario=1200.00", "ValorUnitario=1999999999.99"},
+                                                   {"ValorTotal=1200.00", "ValorTotal=1999999999.99"}},
+                                                  {"R$ 2.000.000.299,99"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace test
