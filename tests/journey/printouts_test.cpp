@@ -26,6 +26,8 @@ struct Printout {
   std::vector<std::string> shown;
   // Whether the note repeats what its RPS gave, so that it prints the same once the request log is gone.
   bool note_holds_rps = false;
+  // Replaced in the service's answers.
+  Edits answer_edits = {};
 };
 
 void PrintTo(const Printout& printout, std::ostream* out) { *out << printout.name; }
@@ -53,6 +55,11 @@ TEST_P(PrintoutTest, ShowsEveryAmountThatTheNoteOrItsRpsGives) {
   Application app(StrictOptions(row));
   PrepareHost(row, app, tx2);
   Municipality& service = app.Service();
+  if (!printout.answer_edits.empty()) {
+    Dialect dialect = StrictOptions(row).dialect;
+    dialect.answer_edits.insert(dialect.answer_edits.end(), printout.answer_edits.begin(), printout.answer_edits.end());
+    service.SetDialect(dialect);
+  }
   service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
   app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})});
   ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
@@ -117,7 +124,15 @@ INSTANTIATE_TEST_SUITE_P(Providers, PrintoutTest,
                                                   "DSF",
                                                   {{"ValorUnitario=1200.00", "ValorUnitario=1999999999.99"},
                                                    {"ValorTotal=1200.00", "ValorTotal=1999999999.99"}},
-                                                  {"R$ 2.000.000.299,99"}}),
+                                                  {"R$ 2.000.000.299,99"}},
+                                         // The ISS that the taker withholds, with the flag as its schema allows it:
+                                         // R$ 15,02 less than R$ 1.445,25.
+                                         Printout{"SaoPaulo_withheld",
+                                                  "SaoPaulo",
+                                                  {{"ISSRetido=false", "ISSRetido=true"}},
+                                                  {"\nR$ 15,02 R$ 0,00 R$ 0,00 R$ 1.430,23\n"},
+                                                  false,
+                                                  {{"<ISSRetido>true</ISSRetido>", "<ISSRetido> 1 </ISSRetido>"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
