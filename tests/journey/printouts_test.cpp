@@ -108,6 +108,33 @@ TEST(Printout, WithoutItsRpsOnlyWhatTheModelHasIsUnknown) {
   EXPECT_THAT(platform::Join(app.Journal(), "\n"), HasSubstr("gerado sem o RPS"));
 }
 
+// A note may carry a cancellation that its flag says was not done, in either spelling that xs:boolean allows: the
+// note prints as it is, not cancelled.
+TEST(Printout, ACancellationThatANoteSaysFailedIsNotPrinted) {
+  const Journey& row = JourneyNamed("INTERSOL");
+  for (const char* flag : {"false", " 0 "}) {
+    SCOPED_TRACE(flag);
+    Application app(StrictOptions(row));
+    PrepareHost(row, app);
+    Municipality& service = app.Service();
+    Dialect dialect = StrictOptions(row).dialect;
+    dialect.answer_edits.push_back(
+        {"</Nfse></CompNfse>",
+         fmt::format("</Nfse><NfseCancelamento><Confirmacao><InfConfirmacaoCancelamento><Sucesso>{}</Sucesso>"
+                     "</InfConfirmacaoCancelamento></Confirmacao></NfseCancelamento></CompNfse>",
+                     flag)});
+    service.SetDialect(dialect);
+    service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+    app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})});
+    ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
+    AddRowsOf(row, service.Exchanges().front().message, app);
+    ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();
+    ASSERT_TRUE(platform::Contains(service.Exchanges().back().answer, "NfseCancelamento")) << service.Transcript();
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "");
+    EXPECT_THAT(Words(app.PdfText(kBatch, service.Notes().front().number)), Not(HasSubstr("CANCELADA")));
+  }
+}
+
 // The examples' first RPS is of R$ 1.500,00, with PIS of R$ 9,75 and COFINS of R$ 45,00.
 INSTANTIATE_TEST_SUITE_P(Providers, PrintoutTest,
                          testing::Values(Printout{"Agili", "Agili", {}, {"R$ 1.500,00", "R$ 9,75", "R$ 45,00"}, true},
