@@ -208,8 +208,10 @@ class EnvioLote {
       if (retorno.Status == StatusRetorno::kErro) ResumirFalha("Falha Envio Assincrono:" + retorno.Motivo);
       if (!aceito) {
         AnotarInsucesso(retorno);
-        parada_ = retorno.Status == StatusRetorno::kErro ? "A prefeitura recusou o lote."
-                                                         : "A resposta da prefeitura não trouxe o protocolo do lote.";
+        // A broken or unknown answer refuses nothing.
+        parada_ = retorno.Status == StatusRetorno::kErro && !retorno.Inconclusivo
+                      ? "A prefeitura recusou o lote."
+                      : "A resposta da prefeitura não trouxe o protocolo do lote.";
       }
       // The batch was received all the same, and is consulted with its protocol.
       if (aceito && retorno.Status == StatusRetorno::kSucesso && !retorno.Motivo.empty()) {

@@ -105,6 +105,8 @@ TEST_P(SpoiltAnswer, ToASendWarnsThatTheNotesMayExist) {
     Office office({.synchronous = synchronous});
     ExpectFailure(office, ProcessarLote(10, {.synchronous = synchronous}), 0, false);
     EXPECT_THAT(office.Journal(), AllOf(Contains(HasSubstr(GetParam().message)), Contains(HasSubstr(kMayHaveArrived))));
+    // Nothing says that the municipality refused the batch.
+    EXPECT_THAT(office.Journal(), Each(Not(HasSubstr("recusou"))));
     EXPECT_EQ(office.Rps(10).Text("RET_PROTOCOLO_ASSINCRONO") + office.Number(10), "");
     RecoverRpsByRps(office);
   }

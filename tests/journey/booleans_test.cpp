@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "tests/journey/row_host.h"
@@ -19,8 +20,8 @@ using testing::Not;
 
 // The providers whose simulated answers hold a flag of that name, which their published schema types as xs:boolean.
 const std::map<std::string, std::string, platform::LessIgnoreCase> kFlagOf = {
-    {"AUAD", "Sucesso"},   {"BLUMENAU", "Sucesso"}, {"DEVEL", "Sucesso"},    {"DSF", "Sucesso"},
-    {"GINFES", "Sucesso"}, {"INTERSOL", "Sucesso"}, {"SaoPaulo", "Sucesso"},
+    {"AUAD", "Sucesso"}, {"BLUMENAU", "Sucesso"}, {"Conam", "Retorno"},    {"DEVEL", "Sucesso"},
+    {"DSF", "Sucesso"},  {"GINFES", "Sucesso"},   {"INTERSOL", "Sucesso"}, {"SaoPaulo", "Sucesso"},
 };
 
 // Where the simulated confirmation leaves out the flag that the service's may hold.
@@ -30,6 +31,9 @@ const std::map<std::string, std::pair<std::string, std::string>, platform::LessI
       "<InfConfirmacaoCancelamento><Sucesso>true</Sucesso>"
       "</InfConfirmacaoCancelamento>"}},
 };
+
+// The providers whose flag is also taken in capitals, as it always was.
+const std::set<std::string, platform::LessIgnoreCase> kInAnyCase = {"Conam"};
 
 std::string Flag(const std::string& name, const std::string& value) {
   return fmt::format("<{0}>{1}</{0}>", name, value);
@@ -150,7 +154,8 @@ class CancellationFlagTest : public testing::TestWithParam<Case>, public Flags {
 // A confirmation whose flag says false, or says nothing that a boolean may say, is not recorded.
 TEST_P(CancellationFlagTest, OnlyAFlagThatSaysTrueConfirms) {
   const std::string& value = GetParam().value;
-  const bool holds = std::ranges::find(kSpellings, std::pair{value, true}) != kSpellings.end();
+  const bool holds = std::ranges::find(kSpellings, std::pair{value, true}) != kSpellings.end() ||
+                     (kInAnyCase.contains(row_.provider) && platform::EqualsIgnoreCase(platform::Trim(value), "true"));
   ASSERT_NO_FATAL_FAILURE(StoreTheFirstNote());
   SpellTrue(value);
   const size_t first = service_.Exchanges().size();
@@ -171,6 +176,7 @@ TEST(Booleans, EveryFlagNamesAProvider) {
   };
   for (const auto& [provider, flag] : kFlagOf) EXPECT_TRUE(is_provider(provider)) << provider;
   for (const auto& [provider, edit] : kAddedFlag) EXPECT_TRUE(kFlagOf.contains(provider)) << provider;
+  for (const std::string& provider : kInAnyCase) EXPECT_TRUE(kFlagOf.contains(provider)) << provider;
 }
 
 }  // namespace

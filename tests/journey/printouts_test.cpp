@@ -26,6 +26,8 @@ struct Printout {
   std::vector<std::string> shown;
   // Whether the note repeats what its RPS gave, so that it prints the same once the request log is gone.
   bool note_holds_rps = false;
+  // Replaced in the service's answers.
+  Edits answer_edits = {};
 };
 
 void PrintTo(const Printout& printout, std::ostream* out) { *out << printout.name; }
@@ -53,6 +55,11 @@ TEST_P(PrintoutTest, ShowsEveryAmountThatTheNoteOrItsRpsGives) {
   Application app(StrictOptions(row));
   PrepareHost(row, app, tx2);
   Municipality& service = app.Service();
+  if (!printout.answer_edits.empty()) {
+    Dialect dialect = StrictOptions(row).dialect;
+    dialect.answer_edits.insert(dialect.answer_edits.end(), printout.answer_edits.begin(), printout.answer_edits.end());
+    service.SetDialect(dialect);
+  }
   service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
   app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})});
   ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
@@ -101,6 +108,33 @@ TEST(Printout, WithoutItsRpsOnlyWhatTheModelHasIsUnknown) {
   EXPECT_THAT(platform::Join(app.Journal(), "\n"), HasSubstr("gerado sem o RPS"));
 }
 
+// A note may carry a cancellation that its flag says was not done, in either spelling that xs:boolean allows: the
+// note prints as it is, not cancelled.
+TEST(Printout, ACancellationThatANoteSaysFailedIsNotPrinted) {
+  const Journey& row = JourneyNamed("INTERSOL");
+  for (const char* flag : {"false", " 0 "}) {
+    SCOPED_TRACE(flag);
+    Application app(StrictOptions(row));
+    PrepareHost(row, app);
+    Municipality& service = app.Service();
+    Dialect dialect = StrictOptions(row).dialect;
+    dialect.answer_edits.push_back(
+        {"</Nfse></CompNfse>",
+         fmt::format("</Nfse><NfseCancelamento><Confirmacao><InfConfirmacaoCancelamento><Sucesso>{}</Sucesso>"
+                     "</InfConfirmacaoCancelamento></Confirmacao></NfseCancelamento></CompNfse>",
+                     flag)});
+    service.SetDialect(dialect);
+    service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+    app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})});
+    ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
+    AddRowsOf(row, service.Exchanges().front().message, app);
+    ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();
+    ASSERT_TRUE(platform::Contains(service.Exchanges().back().answer, "NfseCancelamento")) << service.Transcript();
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "");
+    EXPECT_THAT(Words(app.PdfText(kBatch, service.Notes().front().number)), Not(HasSubstr("CANCELADA")));
+  }
+}
+
 // The examples' first RPS is of R$ 1.500,00, with PIS of R$ 9,75 and COFINS of R$ 45,00.
 INSTANTIATE_TEST_SUITE_P(Providers, PrintoutTest,
                          testing::Values(Printout{"Agili", "Agili", {}, {"R$ 1.500,00", "R$ 9,75", "R$ 45,00"}, true},
@@ -117,7 +151,15 @@ INSTANTIATE_TEST_SUITE_P(Providers, PrintoutTest,
                                                   "DSF",
                                                   {{"ValorUnitario=1200.00", "ValorUnitario=1999999999.99"},
                                                    {"ValorTotal=1200.00", "ValorTotal=1999999999.99"}},
-                                                  {"R$ 2.000.000.299,99"}}),
+                                                  {"R$ 2.000.000.299,99"}},
+                                         // The ISS that the taker withholds, with the flag as its schema allows it:
+                                         // R$ 15,02 less than R$ 1.445,25.
+                                         Printout{"SaoPaulo_withheld",
+                                                  "SaoPaulo",
+                                                  {{"ISSRetido=false", "ISSRetido=true"}},
+                                                  {"\nR$ 15,02 R$ 0,00 R$ 0,00 R$ 1.430,23\n"},
+                                                  false,
+                                                  {{"<ISSRetido>true</ISSRetido>", "<ISSRetido> 1 </ISSRetido>"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

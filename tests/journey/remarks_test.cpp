@@ -41,7 +41,8 @@ const std::map<std::string, Remark, std::less<>> kRemarkByAlert = {
     {"//Alerta", {fmt::format("<Alerta><Codigo>A9</Codigo><Descricao>{}</Descricao></Alerta>", kRemark)}},
     {"//DescricaoErro[//Resultado = 1]", {fmt::format("<DescricaoErro>{}</DescricaoErro>", kRemark)}},
     {"//mot[//sit = 100]", {fmt::format("<mot>{}</mot>", kRemark)}},
-    {"//Message[../../Retorno = 'true']",
+    {"//Message[../../Retorno[((normalize-space() = 'true' or normalize-space() = '1') or "
+     "translate(normalize-space(), 'TRUE', 'true') = 'true')]]",
      {fmt::format("<Messages><Message><Id>A9</Id><Description>{}</Description></Message></Messages>", kRemark),
       "//*[Retorno]"}},
 };

@@ -90,10 +90,15 @@ class TzunConsultarLote_ProxyNFSeConam : public ComCodigoErroEm<TzunConsultarLot
 
 class TzunCancelarNota_ProxyNFSeConam : public TzunCancelarNota_ProxyNFSeAbrasf {
   std::string ComandoMensagemErro() override { return "//Description"; }
+  // The flag is an xs:boolean, read in any case as the answer map reads it.
   bool VerificarCancelamento(TzunCustomNFSe&, const TzunXPath& mensagem) override {
-    return Retorno(mensagem) == "true";
+    const std::string retorno = Retorno(mensagem);
+    return retorno == "true" || retorno == "1";
   }
-  bool VerificarErro(const TzunXPath& mensagem) override { return Retorno(mensagem) == "false"; }
+  bool VerificarErro(const TzunXPath& mensagem) override {
+    const std::string retorno = Retorno(mensagem);
+    return retorno == "false" || retorno == "0";
+  }
 
   void PreencherParametrosCancelamento(TzunCustomNFSe&, TzunParams& parametros) override {
     parametros.DefinirValores({{"NumeroNFSe", ObterNumeroNFSe()},
