@@ -87,6 +87,19 @@ std::vector<Refusal> ReadRefusals(const std::string& path) {
   return refusals;
 }
 
+// Adds `line` to the file. One that this user may read but not add to, in a folder where it may write (a copy left it
+// read-only, another user made it), is first replaced by a copy of its own, as every mark once replaced the file.
+void AddToRefusals(const std::string& path, std::string_view line) {
+  try {
+    AppendToFile(path, line, Access::kOwnerOnly);
+    return;
+  } catch (const FileError&) {
+    if (!FileExists(path)) throw;
+  }
+  ReplaceFile(path, ReadBytes(path), Access::kOwnerOnly);
+  AppendToFile(path, line, Access::kOwnerOnly);
+}
+
 }  // namespace
 
 bool CertificateStore::WasRefused(const std::string& token, const std::string& pin) const {
@@ -104,8 +117,8 @@ bool CertificateStore::MarkRefused(const std::string& token, const std::string& 
   if (RAND_bytes(bytes, sizeof bytes) != 1) return false;
   const std::string salt = ToHex({reinterpret_cast<const char*>(bytes), sizeof bytes});
   try {
-    AppendToFile(refusal_file_, fmt::format("{} {} {}\n", salt, TokenDigest(salt, token), PinDigest(salt, token, pin)),
-                 Access::kOwnerOnly);
+    AddToRefusals(refusal_file_,
+                  fmt::format("{} {} {}\n", salt, TokenDigest(salt, token), PinDigest(salt, token, pin)));
     return true;
   } catch (const FileError&) {
     return false;
@@ -155,7 +168,7 @@ CertificatePtr CertificateStore::Open(std::string_view name, const Secrets& secr
   const std::string file = refusal_file_.empty() ? "" : ResolvePath(refusal_file_);
   bool refused = false;
   try {
-    if (!file.empty()) AppendToFile(file, "", Access::kOwnerOnly);
+    if (!file.empty()) AddToRefusals(file, "");
     refused = WasRefused(found->token, pin);
   } catch (const FileError& error) {
     throw Error(fmt::format(

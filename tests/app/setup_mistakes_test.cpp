@@ -102,10 +102,31 @@ TEST(StoredPin, ARefusedPinIsOfferedOnceWhateverTheCallsAndProcessesUntilItIsCha
 
 // As installed under a system folder: the host's folder is read-only to the user that runs it, its sub-folders are not.
 // Root writes anywhere, so the host then runs without that right.
+void RunWithoutRootsRights(Office& office) {
+  if (geteuid() == 0) office.SetLauncher({"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+}
+
 void MakeHostFolderReadOnly(Office& office) {
   for (const char* folder : {"Log", "XmlImpressao"}) fs::create_directories(office.Path(folder));
   fs::permissions(office.Path(), fs::perms::owner_write, fs::perm_options::remove);
-  if (geteuid() == 0) office.SetLauncher({"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+  RunWithoutRootsRights(office);
+}
+
+// A file that the host may read but not add to, in a folder where it may write: left read-only by a copy, or made by
+// another user. The folder lets the host replace it with one of its own.
+void MakeRefusalFileReadOnly(Office& office) {
+  office.Write(kRefusals, "");
+  fs::permissions(office.Path(kRefusals), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  RunWithoutRootsRights(office);
+}
+
+void GiveRefusalFileToAnotherUser(Office& office) {
+  office.Write(kRefusals, "");
+  fs::permissions(office.Path(kRefusals), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(office.Path(kRefusals).c_str(), 65534, 65534), 0);
+  }
+  RunWithoutRootsRights(office);
 }
 
 TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
@@ -123,6 +144,8 @@ TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
          MakeHostFolderReadOnly(office);
        },
        true},
+      {"AReadOnlyFileInAWritableFolder", MakeRefusalFileReadOnly, true},
+      {"AnotherUsersFileInAWritableFolder", GiveRefusalFileToAnotherUser, true},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
