@@ -1,10 +1,16 @@
 #include "platform/crypto/certificate_store.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <system_error>
 
 #include "platform/crypto/digest.h"
 #include "platform/crypto/pkcs11.h"
@@ -100,6 +106,27 @@ void AddToRefusals(const std::string& path, std::string_view line) {
   AppendToFile(path, line, Access::kOwnerOnly);
 }
 
+// Held from the reading of the marks to the mark of a refusal, so that a process that offers a PIN marks its refusal
+// before another reads the marks: hosts started at once with the same wrong PIN offer it once. The system releases
+// it when a process dies.
+class RefusalsLock {
+ public:
+  explicit RefusalsLock(const std::string& path) : descriptor_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (descriptor_ < 0) {
+      throw FileError(
+          fmt::format("Não foi possível ler o arquivo \"{}\": {}", path, std::generic_category().message(errno)));
+    }
+    while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~RefusalsLock() { close(descriptor_); }
+  RefusalsLock(const RefusalsLock&) = delete;
+  RefusalsLock& operator=(const RefusalsLock&) = delete;
+
+ private:
+  int descriptor_;
+};
+
 }  // namespace
 
 bool CertificateStore::WasRefused(const std::string& token, const std::string& pin) const {
@@ -167,8 +194,12 @@ CertificatePtr CertificateStore::Open(std::string_view name, const Secrets& secr
   // A refusal that could not be marked would let the next call offer the same PIN again: no PIN is offered then.
   const std::string file = refusal_file_.empty() ? "" : ResolvePath(refusal_file_);
   bool refused = false;
+  std::optional<RefusalsLock> lock;
   try {
-    if (!file.empty()) AddToRefusals(file, "");
+    if (!file.empty()) {
+      AddToRefusals(file, "");
+      lock.emplace(file);
+    }
     refused = WasRefused(found->token, pin);
   } catch (const FileError& error) {
     throw Error(fmt::format(

@@ -168,19 +168,24 @@ TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
   }
 }
 
-// Hosts that a token refuses at the same moment each keep their mark.
-TEST(StoredPin, EveryRefusalIsMarkedWhenProcessesAreRefusedAtOnce) {
+// Hosts started at the same moment with the same wrong PIN: the first that offers it marks the refusal before any other
+// reads the marks, so the token counts one wrong try, not one for each host.
+TEST(StoredPin, AWrongPinIsOfferedOnceByHostsStartedAtOnce) {
   Office office;
   InstallToken(office);
   office.UseServer();
   office.SetParameter("PAR_NFSE_PINCONDE", "9999");
   std::vector<std::unique_ptr<Process>> hosts(6);
   for (auto& host : hosts) host = office.Start({ConsultaNFSe("1")});
-  for (const auto& host : hosts) host->Wait();
+  size_t told = 0;
+  for (const auto& host : hosts) {
+    host->Wait();
+    told += platform::Contains(host->Errors(), "já foi recusado");
+  }
 
-  const std::vector<std::string> offered = Logins(office);
-  ASSERT_THAT(offered, Not(IsEmpty()));
-  EXPECT_EQ(platform::SplitLines(platform::ReadBytes(office.Path(kRefusals))).size(), offered.size());
+  EXPECT_EQ(Logins(office), std::vector<std::string>{"9999"});
+  EXPECT_EQ(platform::SplitLines(platform::ReadBytes(office.Path(kRefusals))).size(), 1);
+  EXPECT_EQ(told, hosts.size() - 1);
 }
 
 // The token counts the tries; a host that sends unattended must leave the last one to the token's holder.
