@@ -12,6 +12,7 @@
 #include "Componente/Comandos/zunSOAPItem.h"
 #include "app/execucao/Instalacao.h"
 #include "platform/files/files.h"
+#include "platform/text/text.h"
 
 namespace nfse {
 namespace {
@@ -86,13 +87,22 @@ void Execucao::Preparar() {
   if (nfse.CaminhoCertificado().empty()) nfse.NomeCertificado().SetText(escolhas.certificado);
   if (!escolhas.parametros.PinCode.empty()) nfse.SetPinCode(escolhas.parametros.PinCode);
 
-  // A note may repeat the batch that it came from, and any answer its own request; a secret that one exchange of the
-  // provider names is a secret in every other.
+  // The fields masked by name are those of the run's own exchanges: a note may repeat the batch that it came from, and
+  // any answer its own request. Another exchange's secret field may be a value of this run's notes (MaisISS's
+  // ChaveAcesso is a secret of the cancellation and the access key of every note), which is stored as it came.
+  const char* pergunta = pedido.modo == Modo::kConsulta ? "ConsultarNFSePorRPS" : "ConsultarLoteRPS";
+  const char* da_execucao[] = {"EnviarLoteRPS", pedido.modo == Modo::kCancelamento ? "CancelarNFSe" : pergunta};
+  // A secret that any exchange of the provider names is a known value in every other.
+  std::vector<std::string> de_todas;
   for (const std::string& alias : nfse.Apelidos()) {
     auto* chamada = dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias));
     if (!chamada) continue;
+    const bool desta =
+        std::ranges::any_of(da_execucao, [&](const char* nome) { return platform::EqualsIgnoreCase(nome, alias); });
     for (std::string& campo : chamada->CamposSecretos()) {
-      if (std::ranges::find(campos_secretos_, campo) == campos_secretos_.end()) campos_secretos_.push_back(campo);
+      if (desta && std::ranges::find(campos_secretos_, campo) == campos_secretos_.end())
+        campos_secretos_.push_back(campo);
+      if (std::ranges::find(de_todas, campo) == de_todas.end()) de_todas.push_back(std::move(campo));
     }
   }
 
@@ -102,10 +112,9 @@ void Execucao::Preparar() {
   segredos_.Conhecer(nfse.PinCode());
   const Parametros& extras = escolhas.parametros;
   for (const std::string* lista : {&extras.Envio, &extras.ConsultarLote, &extras.Cancelamento}) {
-    for (const std::string& campo : NomesDeCamposSecretos(campos_secretos_)) {
+    for (const std::string& campo : NomesDeCamposSecretos(de_todas))
       segredos_.Conhecer(LerParametroExtra(*lista, campo));
-    }
-    for (const std::string& valor : ValoresDeCamposSecretos(*lista, campos_secretos_)) segredos_.Conhecer(valor);
+    for (const std::string& valor : ValoresDeCamposSecretos(*lista, de_todas)) segredos_.Conhecer(valor);
   }
   // Every request needs it, and a certificate or PIN that is refused is no fault of any step's.
   nfse.PrepararCertificado();

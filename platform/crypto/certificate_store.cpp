@@ -1,10 +1,16 @@
 #include "platform/crypto/certificate_store.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <system_error>
 
 #include "platform/crypto/digest.h"
 #include "platform/crypto/pkcs11.h"
@@ -87,6 +93,40 @@ std::vector<Refusal> ReadRefusals(const std::string& path) {
   return refusals;
 }
 
+// Adds `line` to the file. One that this user may read but not add to, in a folder where it may write (a copy left it
+// read-only, another user made it), is first replaced by a copy of its own, as every mark once replaced the file.
+void AddToRefusals(const std::string& path, std::string_view line) {
+  try {
+    AppendToFile(path, line, Access::kOwnerOnly);
+    return;
+  } catch (const FileError&) {
+    if (!FileExists(path)) throw;
+  }
+  ReplaceFile(path, ReadBytes(path), Access::kOwnerOnly);
+  AppendToFile(path, line, Access::kOwnerOnly);
+}
+
+// Held from the reading of the marks to the mark of a refusal, so that a process that offers a PIN marks its refusal
+// before another reads the marks: hosts started at once with the same wrong PIN offer it once. The system releases
+// it when a process dies.
+class RefusalsLock {
+ public:
+  explicit RefusalsLock(const std::string& path) : descriptor_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (descriptor_ < 0) {
+      throw FileError(
+          fmt::format("Não foi possível ler o arquivo \"{}\": {}", path, std::generic_category().message(errno)));
+    }
+    while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~RefusalsLock() { close(descriptor_); }
+  RefusalsLock(const RefusalsLock&) = delete;
+  RefusalsLock& operator=(const RefusalsLock&) = delete;
+
+ private:
+  int descriptor_;
+};
+
 }  // namespace
 
 bool CertificateStore::WasRefused(const std::string& token, const std::string& pin) const {
@@ -104,8 +144,8 @@ bool CertificateStore::MarkRefused(const std::string& token, const std::string& 
   if (RAND_bytes(bytes, sizeof bytes) != 1) return false;
   const std::string salt = ToHex({reinterpret_cast<const char*>(bytes), sizeof bytes});
   try {
-    AppendToFile(refusal_file_, fmt::format("{} {} {}\n", salt, TokenDigest(salt, token), PinDigest(salt, token, pin)),
-                 Access::kOwnerOnly);
+    AddToRefusals(refusal_file_,
+                  fmt::format("{} {} {}\n", salt, TokenDigest(salt, token), PinDigest(salt, token, pin)));
     return true;
   } catch (const FileError&) {
     return false;
@@ -154,8 +194,12 @@ CertificatePtr CertificateStore::Open(std::string_view name, const Secrets& secr
   // A refusal that could not be marked would let the next call offer the same PIN again: no PIN is offered then.
   const std::string file = refusal_file_.empty() ? "" : ResolvePath(refusal_file_);
   bool refused = false;
+  std::optional<RefusalsLock> lock;
   try {
-    if (!file.empty()) AppendToFile(file, "", Access::kOwnerOnly);
+    if (!file.empty()) {
+      AddToRefusals(file, "");
+      lock.emplace(file);
+    }
     refused = WasRefused(found->token, pin);
   } catch (const FileError& error) {
     throw Error(fmt::format(

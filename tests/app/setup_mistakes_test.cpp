@@ -102,10 +102,31 @@ TEST(StoredPin, ARefusedPinIsOfferedOnceWhateverTheCallsAndProcessesUntilItIsCha
 
 // As installed under a system folder: the host's folder is read-only to the user that runs it, its sub-folders are not.
 // Root writes anywhere, so the host then runs without that right.
+void RunWithoutRootsRights(Office& office) {
+  if (geteuid() == 0) office.SetLauncher({"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+}
+
 void MakeHostFolderReadOnly(Office& office) {
   for (const char* folder : {"Log", "XmlImpressao"}) fs::create_directories(office.Path(folder));
   fs::permissions(office.Path(), fs::perms::owner_write, fs::perm_options::remove);
-  if (geteuid() == 0) office.SetLauncher({"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+  RunWithoutRootsRights(office);
+}
+
+// A file that the host may read but not add to, in a folder where it may write: left read-only by a copy, or made by
+// another user. The folder lets the host replace it with one of its own.
+void MakeRefusalFileReadOnly(Office& office) {
+  office.Write(kRefusals, "");
+  fs::permissions(office.Path(kRefusals), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  RunWithoutRootsRights(office);
+}
+
+void GiveRefusalFileToAnotherUser(Office& office) {
+  office.Write(kRefusals, "");
+  fs::permissions(office.Path(kRefusals), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(office.Path(kRefusals).c_str(), 65534, 65534), 0);
+  }
+  RunWithoutRootsRights(office);
 }
 
 TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
@@ -123,6 +144,8 @@ TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
          MakeHostFolderReadOnly(office);
        },
        true},
+      {"AReadOnlyFileInAWritableFolder", MakeRefusalFileReadOnly, true},
+      {"AnotherUsersFileInAWritableFolder", GiveRefusalFileToAnotherUser, true},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -145,19 +168,24 @@ TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
   }
 }
 
-// Hosts that a token refuses at the same moment each keep their mark.
-TEST(StoredPin, EveryRefusalIsMarkedWhenProcessesAreRefusedAtOnce) {
+// Hosts started at the same moment with the same wrong PIN: the first that offers it marks the refusal before any other
+// reads the marks, so the token counts one wrong try, not one for each host.
+TEST(StoredPin, AWrongPinIsOfferedOnceByHostsStartedAtOnce) {
   Office office;
   InstallToken(office);
   office.UseServer();
   office.SetParameter("PAR_NFSE_PINCONDE", "9999");
   std::vector<std::unique_ptr<Process>> hosts(6);
   for (auto& host : hosts) host = office.Start({ConsultaNFSe("1")});
-  for (const auto& host : hosts) host->Wait();
+  size_t told = 0;
+  for (const auto& host : hosts) {
+    host->Wait();
+    told += platform::Contains(host->Errors(), "já foi recusado");
+  }
 
-  const std::vector<std::string> offered = Logins(office);
-  ASSERT_THAT(offered, Not(IsEmpty()));
-  EXPECT_EQ(platform::SplitLines(platform::ReadBytes(office.Path(kRefusals))).size(), offered.size());
+  EXPECT_EQ(Logins(office), std::vector<std::string>{"9999"});
+  EXPECT_EQ(platform::SplitLines(platform::ReadBytes(office.Path(kRefusals))).size(), 1);
+  EXPECT_EQ(told, hosts.size() - 1);
 }
 
 // The token counts the tries; a host that sends unattended must leave the last one to the token's holder.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "Base/zunNFSeUtils.h"
 #include "tests/application/application.h"
@@ -172,12 +173,32 @@ class JourneyTest : public testing::TestWithParam<Journey> {
   // A template of the row, as plain text.
   std::string Filled(const std::string& text, size_t note) const { return FilledFor(text, notes_[note], batch_); }
 
+  // A stored note masks an element only where the exchanges fill it with a secret of the settings: a value of the
+  // note's own is stored as it came, though an exchange of the provider names its element as a secret.
+  void ExpectOnlySecretsMasked(const std::string& xml) {
+    static const std::regex kMasked(R"(<(?:[\w.-]+:)?([A-Za-z_][\w.-]*)>\*\*\*</)");
+    const std::vector<std::string> secrets = SecretsOf(row_);
+    const std::string transcript = service_.Transcript();
+    for (std::sregex_iterator masked(xml.begin(), xml.end(), kMasked), end; masked != end; ++masked) {
+      const std::string name = (*masked)[1];
+      const std::regex filled("<(?:[\\w.-]+:)?" + name + ">([^<]*)</");
+      for (std::sregex_iterator value(transcript.begin(), transcript.end(), filled); value != end; ++value) {
+        const std::string text = platform::Trim((*value)[1].str());
+        EXPECT_TRUE(std::ranges::any_of(
+            secrets,
+            [&](const std::string& secret) { return text == secret || text == platform::xml::Escape(secret); }))
+            << "The stored note masks <" << name << ">, which an exchange fills with " << text;
+      }
+    }
+  }
+
   void ExpectStored(size_t index) {
     const Note& note = notes_[index];
     SCOPED_TRACE("The stored row of RPS " + note.rps_number);
     EXPECT_EQ(Column(index, "RET_NFSE_NUMERO"), note.number);
     const std::string xml = Column(index, "RET_NFSE_XML");
     EXPECT_THAT(xml, HasSubstr(note.number));
+    ExpectOnlySecretsMasked(xml);
     // Not every message model has a verification code.
     const bool sent_code = platform::Contains(service_.Transcript(), note.verification_code);
     EXPECT_EQ(Column(index, "RET_NFSE_CODIGO_VERI"),
