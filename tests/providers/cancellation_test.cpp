@@ -117,6 +117,10 @@ TEST(CancellationHeader, WeighsConfirmationsAndErrors) {
             false},
            {"Agili", "<NfseCancelamento>" + echo + "</NfseCancelamento>" + ErrorList("E1"), false},
            {"GINFES", "<Sucesso>true</Sucesso><MensagemRetorno><Codigo>A1</Codigo></MensagemRetorno>", true},
+           // An xs:boolean says true as 1 and false as 0, with white space around either.
+           {"GINFES", "<Sucesso> 1 </Sucesso>", true},
+           {"GINFES", "<Sucesso> 0 </Sucesso>", false},
+           {"INTERSOL", echo + "<Sucesso> 0 </Sucesso>", false},
            {"THEMA",
             "<ListaMensagemRetorno><MensagemRetorno><Codigo>0</Codigo><Mensagem>OK</Mensagem>"
             "</MensagemRetorno></ListaMensagemRetorno>" +

@@ -24,8 +24,12 @@ class TzunCancelarNFSeGinfes : public TzunCancelarNFSeAbrasf {
 };
 
 class TzunCancelarNota_ProxyNFSe_Ginfes : public CancelaPeloNumero {
-  std::string ComandoSucessoCancelamento() override { return "//Sucesso[. = 'true']"; }
-  std::string ComandoErroCancelamento() override { return "//Sucesso[. = 'false']"; }
+  std::string ComandoSucessoCancelamento() override {
+    return std::string("//Sucesso[") + platform::xml::kXPathTrue + "]";
+  }
+  std::string ComandoErroCancelamento() override {
+    return std::string("//Sucesso[") + platform::xml::kXPathFalse + "]";
+  }
 };
 
 const RegistroDeColecao<TzunGinfesCollection> registro{"GINFES"};

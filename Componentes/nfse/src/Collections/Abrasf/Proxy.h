@@ -198,7 +198,9 @@ class TzunCancelarNota_ProxyNFSeAbrasf : public TzunProxyItem {
   virtual std::string ComandoSucessoCancelamento() {
     return std::string("//InfPedidoCancelamento[not(//Sucesso[not(") + platform::xml::kXPathTrue + ")])]";
   }
-  virtual std::string ComandoErroCancelamento() { return "//MensagemRetorno | //Sucesso[. = 'false']"; }
+  virtual std::string ComandoErroCancelamento() {
+    return std::string("//MensagemRetorno | //Sucesso[") + platform::xml::kXPathFalse + "]";
+  }
   virtual std::string ComandoMensagemErro() { return "//MensagemRetorno//Mensagem"; }
 };
 
