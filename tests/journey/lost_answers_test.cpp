@@ -135,10 +135,15 @@ TEST(LostCancellation, OfADsfNoteIsRecordedWhenTheNoteIsConsulted) {
     consult_cancelled();
     EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), note.number);
     EXPECT_NE(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "") << app.Report();
-    // A note consulted again keeps the day on which it was first recorded as cancelled.
-    app.Sql(fmt::format("UPDATE NFSE_RPS SET RET_NFSE_DATA_CANCELAMENTO = '2024-03-09' WHERE ID = {}", kFirstRow));
+    // A note consulted again keeps the day on which it was first recorded as cancelled, and the key of the
+    // cancellation that recorded it.
+    app.Sql(
+        fmt::format("UPDATE NFSE_RPS SET RET_NFSE_DATA_CANCELAMENTO = '2024-03-09', "
+                    "RET_NFSE_CHAVE_CANCELAMENTO = 'CANC-77' WHERE ID = {}",
+                    kFirstRow));
     consult_cancelled();
     EXPECT_THAT(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), StartsWith("2024-03-09"));
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_CHAVE_CANCELAMENTO"), "CANC-77");
   }
 }
 
