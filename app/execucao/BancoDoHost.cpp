@@ -282,9 +282,11 @@ bool BancoDoHost::GravarRetornoNFSe(int64_t id, const NotaAGravar& nota) {
       WHERE ID = :ID)";
   constexpr std::string_view kCancelamento =
       ", RET_NFSE_DATA_CANCELAMENTO = :CANCELAMENTO, RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE";
+  // The key is set before the date that it tests, for a server that reads a SET's columns as already changed.
   constexpr std::string_view kCancelamentoSemData =
-      ", RET_NFSE_DATA_CANCELAMENTO = COALESCE(RET_NFSE_DATA_CANCELAMENTO, :CANCELAMENTO), "
-      "RET_NFSE_CHAVE_CANCELAMENTO = :CHAVE";
+      ", RET_NFSE_CHAVE_CANCELAMENTO = CASE WHEN RET_NFSE_DATA_CANCELAMENTO IS NULL THEN :CHAVE "
+      "ELSE RET_NFSE_CHAVE_CANCELAMENTO END, "
+      "RET_NFSE_DATA_CANCELAMENTO = COALESCE(RET_NFSE_DATA_CANCELAMENTO, :CANCELAMENTO)";
   const auto sql = fmt::format(kSql, nota.manter_cancelamento     ? ""
                                      : nota.cancelamento_sem_data ? kCancelamentoSemData
                                                                   : kCancelamento);

@@ -39,8 +39,8 @@ struct NotaAGravar {
   std::string chave_cancelamento;
   // Leaves the row's two cancellation columns as they are.
   bool manter_cancelamento = false;
-  // The note says that it is cancelled, but not when: a date that the row already holds stays, and `cancelamento`
-  // is the date of the day.
+  // The note says that it is cancelled, but not when: a date that the row already holds stays with its key, and
+  // `cancelamento` is the date of the day.
   bool cancelamento_sem_data = false;
 };
 

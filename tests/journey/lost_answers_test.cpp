@@ -41,6 +41,12 @@ class LostAnswers : public testing::TestWithParam<Journey> {
   }
   std::string Number(size_t note) { return app_.Rps(kFirstRow + static_cast<int>(note)).Text("RET_NFSE_NUMERO"); }
   static std::string RpsOf(const Note& note) { return note.rps_number.empty() ? "1" : note.rps_number; }
+  // ConsultaNFSe returns 1 whatever befalls it: what tells is whether it asked the municipality.
+  void ExpectConsulted(const Note& note) {
+    const size_t asked = app_.Service().Exchanges().size();
+    app_.Run(ConsultaNFSe(RpsOf(note)));
+    EXPECT_GT(app_.Service().Exchanges().size(), asked) << "The consultation asked nothing";
+  }
 
   const Journey& row_ = GetParam();
   Application app_{HostOptionsOf(row_)};
@@ -98,6 +104,31 @@ TEST_P(LostAnswers, LeaveAJournalWhoseNextStepCanBeTaken) {
                                                       : "Procure a NFSe Nº " + key + " no portal da prefeitura"));
 }
 
+// In homologation too, a journal that says to consult sends the clerk to a consultation that the provider offers
+// there: a lost send, then a lost cancellation.
+TEST_P(LostAnswers, InHomologationSendTheClerkOnlyToAConsultationThatIsOffered) {
+  app_.SetConfig("Ambiente", "2");
+  app_.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+  app_.Run(Send());
+  if (app_.Service().Exchanges().empty()) return;  // Nothing is sent in homologation.
+  const std::string batch = app_.Service().Exchanges().at(0).message;
+  AddRowsOf(row_, batch, app_);
+
+  LoseNextAnswer();
+  EXPECT_FALSE(app_.Run(Send()));
+  const std::string told = app_.Journal().back();
+  EXPECT_THAT(told, testing::AnyOf(StartsWith(kConsult), StartsWith(kLookUp)));
+  // Some test services take a batch without issuing its notes.
+  const std::vector<Note> notes = app_.Service().Notes();
+  if (notes.empty()) return;
+  if (told.starts_with(kConsult)) ExpectConsulted(notes.front());
+
+  LoseNextAnswer();
+  const std::string key = FilledFor(row_.cancel_key, notes.front(), batch);
+  app_.Run(CancelarNota(kFirstRow, key, IbgeCodeOf(app_)));
+  if (app_.Journal().back().starts_with("Consulte o RPS da NFSe")) ExpectConsulted(notes.front());
+}
+
 // DSF's note tells a cancellation by its situation, without a date. One made while its answer was lost, or at the
 // municipality's portal, is recorded once the clerk consults the note.
 TEST(LostCancellation, OfADsfNoteIsRecordedWhenTheNoteIsConsulted) {
@@ -135,10 +166,15 @@ TEST(LostCancellation, OfADsfNoteIsRecordedWhenTheNoteIsConsulted) {
     consult_cancelled();
     EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), note.number);
     EXPECT_NE(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "") << app.Report();
-    // A note consulted again keeps the day on which it was first recorded as cancelled.
-    app.Sql(fmt::format("UPDATE NFSE_RPS SET RET_NFSE_DATA_CANCELAMENTO = '2024-03-09' WHERE ID = {}", kFirstRow));
+    // A note consulted again keeps the day on which it was first recorded as cancelled, and the key of the
+    // cancellation that recorded it.
+    app.Sql(
+        fmt::format("UPDATE NFSE_RPS SET RET_NFSE_DATA_CANCELAMENTO = '2024-03-09', "
+                    "RET_NFSE_CHAVE_CANCELAMENTO = 'CANC-77' WHERE ID = {}",
+                    kFirstRow));
     consult_cancelled();
     EXPECT_THAT(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), StartsWith("2024-03-09"));
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_CHAVE_CANCELAMENTO"), "CANC-77");
   }
 }
 

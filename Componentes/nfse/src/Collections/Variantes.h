@@ -71,6 +71,7 @@ class SoEmProducao : public Base {
     if (nfse.Ambiente() == akHomologacao) Porque::Lancar();
     Base::Execute(nfse);
   }
+  bool Oferecido(TzunCustomNFSe& nfse) override { return nfse.Ambiente() != akHomologacao && Base::Oferecido(nfse); }
 };
 
 // Refuses the homologation environment of a municipality that has no address there.

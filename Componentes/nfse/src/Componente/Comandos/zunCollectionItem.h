@@ -29,7 +29,8 @@ class TzunCollectionItem {
 
   TzunParams& Parametros();
   virtual void Execute(TzunCustomNFSe&) {}
-  // False for a command that refuses whatever it is given, since the provider does not offer its operation.
+  // False for a command that refuses whatever it is given, since the provider does not offer its operation in the
+  // environment in use.
   virtual bool Oferecido(TzunCustomNFSe&) { return true; }
   // False for a send whose notes name no RPS, which no consultation by RPS can then find.
   virtual bool NotasComRps() const { return true; }
