@@ -1,7 +1,8 @@
 /* What other libraries allocate once and keep for the life of the process. Linked into every sanitised program. */
 __attribute__((visibility("default"))) const char* __lsan_default_suppressions(void) {
-  return "leak:libfbclient.so\n" /* The Firebird client's converters for file names. */
-         "leak:libdbus-1.so\n";  /* Qt's connection to the desktop. */
+  return "leak:libfbclient.so\n"  /* The Firebird client's converters for file names. */
+         "leak:libdbus-1.so\n"    /* Qt's connection to the desktop. */
+         "leak:__argz_add_sep\n"; /* glibc's locale loader keeps the list of LOCPATH's folders of each newlocale(). */
 }
 
 __attribute__((visibility("default"))) const char* __lsan_default_options(void) { return "print_suppressions=0"; }

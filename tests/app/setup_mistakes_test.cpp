@@ -178,14 +178,23 @@ TEST(StoredPin, AWrongPinIsOfferedOnceByHostsStartedAtOnce) {
   std::vector<std::unique_ptr<Process>> hosts(6);
   for (auto& host : hosts) host = office.Start({ConsultaNFSe("1")});
   size_t told = 0;
+  // SoftHSM, read by six processes while one of them logs in, now and then shows one of them no token at all; that
+  // host offers no PIN either.
+  size_t without_token = 0;
+  std::string others;  // What the hosts that were not told said, to show when they are too many.
   for (const auto& host : hosts) {
     host->Wait();
-    told += platform::Contains(host->Errors(), "já foi recusado");
+    if (platform::Contains(host->Errors(), "já foi recusado")) {
+      ++told;
+    } else {
+      without_token += platform::Contains(host->Errors(), "nem em um cartão ou token conectado");
+      others += host->Errors() + "\n----\n";
+    }
   }
 
   EXPECT_EQ(Logins(office), std::vector<std::string>{"9999"});
   EXPECT_EQ(platform::SplitLines(platform::ReadBytes(office.Path(kRefusals))).size(), 1);
-  EXPECT_EQ(told, hosts.size() - 1);
+  EXPECT_EQ(told + without_token, hosts.size() - 1) << others;
 }
 
 // The token counts the tries; a host that sends unattended must leave the last one to the token's holder.
