@@ -37,6 +37,33 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   };
 }
 
+std::vector<std::string> CamposSecretosDoProvedor(TzunNFSe& nfse) {
+  // A note may repeat the batch that it came from, and any answer its own request; a secret that one exchange of the
+  // provider names is a secret in every other.
+  std::vector<std::string> campos;
+  for (const std::string& alias : nfse.Apelidos()) {
+    auto* chamada = dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias));
+    if (!chamada) continue;
+    for (std::string& campo : chamada->CamposSecretos()) {
+      if (std::ranges::find(campos, campo) == campos.end()) campos.push_back(std::move(campo));
+    }
+  }
+  return campos;
+}
+
+void ConhecerSegredos(SegredosConhecidos& segredos, TzunNFSe& nfse, const Parametros& parametros,
+                      const std::vector<std::string>& campos) {
+  // The Extras' credentials are the entries named like the fields that are masked, and what such a field holds in the
+  // value of any entry.
+  segredos.Conhecer(nfse.SenhaCertificado());
+  segredos.Conhecer(nfse.PinCode());
+  segredos.Conhecer(parametros.PinCode);
+  for (const std::string* lista : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
+    for (const std::string& campo : NomesDeCamposSecretos(campos)) segredos.Conhecer(LerParametroExtra(*lista, campo));
+    for (const std::string& valor : ValoresDeCamposSecretos(*lista, campos)) segredos.Conhecer(valor);
+  }
+}
+
 void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const Mensagem& texto) {
   EzunNFSeException::Registrar(texto);
   dialogos.MostrarErro(titulo, texto.ParaPessoa());
@@ -86,27 +113,8 @@ void Execucao::Preparar() {
   if (nfse.CaminhoCertificado().empty()) nfse.NomeCertificado().SetText(escolhas.certificado);
   if (!escolhas.parametros.PinCode.empty()) nfse.SetPinCode(escolhas.parametros.PinCode);
 
-  // A note may repeat the batch that it came from, and any answer its own request; a secret that one exchange of the
-  // provider names is a secret in every other.
-  for (const std::string& alias : nfse.Apelidos()) {
-    auto* chamada = dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias));
-    if (!chamada) continue;
-    for (std::string& campo : chamada->CamposSecretos()) {
-      if (std::ranges::find(campos_secretos_, campo) == campos_secretos_.end()) campos_secretos_.push_back(campo);
-    }
-  }
-
-  // The Extras' credentials are the entries named like the fields that are masked, and what such a field holds in the
-  // value of any entry.
-  segredos_.Conhecer(nfse.SenhaCertificado());
-  segredos_.Conhecer(nfse.PinCode());
-  const Parametros& extras = escolhas.parametros;
-  for (const std::string* lista : {&extras.Envio, &extras.ConsultarLote, &extras.Cancelamento}) {
-    for (const std::string& campo : NomesDeCamposSecretos(campos_secretos_)) {
-      segredos_.Conhecer(LerParametroExtra(*lista, campo));
-    }
-    for (const std::string& valor : ValoresDeCamposSecretos(*lista, campos_secretos_)) segredos_.Conhecer(valor);
-  }
+  campos_secretos_ = CamposSecretosDoProvedor(nfse);
+  ConhecerSegredos(segredos_, nfse, escolhas.parametros, campos_secretos_);
   // Every request needs it, and a certificate or PIN that is refused is no fault of any step's.
   nfse.PrepararCertificado();
 }
