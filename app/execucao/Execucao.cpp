@@ -38,6 +38,31 @@ Execucao::Execucao(Pedido pedido_do_host, Vista& vista_da_janela, Dialogos& dial
   };
 }
 
+std::vector<std::string> CamposSecretosDoProvedor(TzunNFSe& nfse) {
+  std::vector<std::string> campos;
+  for (const std::string& alias : nfse.Apelidos()) {
+    auto* chamada = dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias));
+    if (!chamada) continue;
+    for (std::string& campo : chamada->CamposSecretos()) {
+      if (std::ranges::find(campos, campo) == campos.end()) campos.push_back(std::move(campo));
+    }
+  }
+  return campos;
+}
+
+void ConhecerSegredos(SegredosConhecidos& segredos, TzunNFSe& nfse, const Parametros& parametros,
+                      const std::vector<std::string>& campos) {
+  // The Extras' credentials are the entries named like the fields that are masked, and what such a field holds in the
+  // value of any entry.
+  segredos.Conhecer(nfse.SenhaCertificado());
+  segredos.Conhecer(nfse.PinCode());
+  segredos.Conhecer(parametros.PinCode);
+  for (const std::string* lista : {&parametros.Envio, &parametros.ConsultarLote, &parametros.Cancelamento}) {
+    for (const std::string& campo : NomesDeCamposSecretos(campos)) segredos.Conhecer(LerParametroExtra(*lista, campo));
+    for (const std::string& valor : ValoresDeCamposSecretos(*lista, campos)) segredos.Conhecer(valor);
+  }
+}
+
 void RecusarChamada(Dialogos& dialogos, const std::string& titulo, const Mensagem& texto) {
   EzunNFSeException::Registrar(texto);
   dialogos.MostrarErro(titulo, texto.ParaPessoa());
@@ -92,30 +117,16 @@ void Execucao::Preparar() {
   // ChaveAcesso is a secret of the cancellation and the access key of every note), which is stored as it came.
   const char* pergunta = pedido.modo == Modo::kConsulta ? "ConsultarNFSePorRPS" : "ConsultarLoteRPS";
   const char* da_execucao[] = {"EnviarLoteRPS", pedido.modo == Modo::kCancelamento ? "CancelarNFSe" : pergunta};
-  // A secret that any exchange of the provider names is a known value in every other.
-  std::vector<std::string> de_todas;
-  for (const std::string& alias : nfse.Apelidos()) {
-    auto* chamada = dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias));
+  campos_secretos_.clear();
+  for (const char* alias : da_execucao) {
+    auto* chamada = nfse.PossuiComando(alias) ? dynamic_cast<TzunSOAPItem*>(&nfse.ObterComando(alias)) : nullptr;
     if (!chamada) continue;
-    const bool desta =
-        std::ranges::any_of(da_execucao, [&](const char* nome) { return platform::EqualsIgnoreCase(nome, alias); });
     for (std::string& campo : chamada->CamposSecretos()) {
-      if (desta && std::ranges::find(campos_secretos_, campo) == campos_secretos_.end())
-        campos_secretos_.push_back(campo);
-      if (std::ranges::find(de_todas, campo) == de_todas.end()) de_todas.push_back(std::move(campo));
+      if (std::ranges::find(campos_secretos_, campo) == campos_secretos_.end()) campos_secretos_.push_back(campo);
     }
   }
-
-  // The Extras' credentials are the entries named like the fields that are masked, and what such a field holds in the
-  // value of any entry.
-  segredos_.Conhecer(nfse.SenhaCertificado());
-  segredos_.Conhecer(nfse.PinCode());
-  const Parametros& extras = escolhas.parametros;
-  for (const std::string* lista : {&extras.Envio, &extras.ConsultarLote, &extras.Cancelamento}) {
-    for (const std::string& campo : NomesDeCamposSecretos(de_todas))
-      segredos_.Conhecer(LerParametroExtra(*lista, campo));
-    for (const std::string& valor : ValoresDeCamposSecretos(*lista, de_todas)) segredos_.Conhecer(valor);
-  }
+  // A secret that any exchange of the provider names is a known value in every other.
+  ConhecerSegredos(segredos_, nfse, escolhas.parametros, CamposSecretosDoProvedor(nfse));
   // Every request needs it, and a certificate or PIN that is refused is no fault of any step's.
   nfse.PrepararCertificado();
 }

@@ -126,6 +126,14 @@ class Execucao {
   SegredosConhecidos segredos_;
 };
 
+// The credential fields of every call of the provider that `nfse` has loaded: what they hold is a secret wherever it
+// appears.
+std::vector<std::string> CamposSecretosDoProvedor(TzunNFSe& nfse);
+// Makes `segredos` know the values of the secrets of `nfse` and of the host's `parametros`: the certificate's
+// password, the PIN and the credentials among the Extras, `campos` naming those.
+void ConhecerSegredos(SegredosConhecidos& segredos, TzunNFSe& nfse, const Parametros& parametros,
+                      const std::vector<std::string>& campos);
+
 // What stops a call before its run, however it is found, passes here: it is written to nfse_exception.log, since a
 // host without a display shows it to nobody, and then shown. An exception of the component's logging branch has
 // written its line already.

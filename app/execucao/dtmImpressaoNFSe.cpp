@@ -1,7 +1,9 @@
 #include "app/execucao/dtmImpressaoNFSe.h"
 
 #include "Base/zunNFSeException.h"
+#include "app/execucao/Execucao.h"
 #include "app/execucao/ExportadorPdf.h"
+#include "app/execucao/ParametrosDoHost.h"
 
 namespace nfse {
 
@@ -12,9 +14,12 @@ void TdmImpressaoNFSe::Registrar(int id_rps, const std::string& texto) {
 }
 
 bool TdmImpressaoNFSe::ExportarPdfDoRps(int id_rps) {
+  // The portal that serves a note's PDF may quote them in its page, which the error log takes when the call has failed.
+  SegredosConhecidos segredos;
   try {
     banco_.ConectarBanco(dialogos_);
     CarregarConfiguracaoDoComponente(nfse_);
+    ConhecerSegredos(segredos, nfse_, Parametros::Ler(banco_).Utilizaveis(), CamposSecretosDoProvedor(nfse_));
     // Printing needs no certificate, and must not ask a card for its PIN.
     nfse_.NomeCertificado().Clear();
 

@@ -177,5 +177,28 @@ TEST_P(AQuotedSecret, ReachesNoPersonButTheLogHoldsTheExchange) {
 INSTANTIATE_TEST_SUITE_P(, AQuotedSecret, testing::ValuesIn(kQuotings),
                          [](const testing::TestParamInfo<Quoting>& info) { return info.param.name; });
 
+// ExportaPDF runs without the window, but knows the same secrets, wherever the host keeps them.
+class AQuotedSecretOnThePortal : public testing::TestWithParam<Holder> {};
+
+TEST_P(AQuotedSecretOnThePortal, ReachesNoPersonWhenTheStoredNoteIsExported) {
+  Office office;
+  GetParam().give(office, kSecret);
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  const std::string link = office.Service().Publish(
+      "/portal.example/nota", fmt::format("<html><body><p>Senha {} incorreta</p></body></html>", kSecret), "text/html");
+  office.SetConfig("MarcadorSigiss", "portal.example");
+  const std::string xml = office.Rps(10).Text("RET_NFSE_XML");
+  office.Sql("UPDATE NFSE_RPS SET RET_NFSE_XML = :XML WHERE ID = 10",
+             {{"XML", platform::ReplaceAll(xml, "</InfNfse>",
+                                           fmt::format("<LinkImpressao>{}</LinkImpressao></InfNfse>", link))}});
+  EXPECT_FALSE(office.Run(ExportaPDF(10)));
+
+  const std::string read = platform::Join(office.Journal(), "\n") + office.ErrorLog() + office.Messages();
+  EXPECT_THAT(read, AllOf(HasSubstr("Senha *** incorreta"), Not(HasSubstr(kSecret)))) << office.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(, AQuotedSecretOnThePortal, testing::ValuesIn(kHolders),
+                         [](const testing::TestParamInfo<Holder>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace test
