@@ -56,6 +56,10 @@ TEST(Segredos, AnAnswerIsShownWithTheSecretsMaskedInTheMunicipalitysMessagesAlon
       {"Cancelamento", "<Aviso><Texto>Use abre-te-sesamo</Texto></Aviso>", "Use ***", "abre-te-sesamo"},
       {"ConsultaLote", "<html><head><title>Senha abre-te-sesamo bloqueada</title></head><body/></html>",
        "Senha *** bloqueada", "abre-te-sesamo"},
+      // A page holds no note, so its body is the server's words too.
+      {"ConsultaLote",
+       "<html><head><title>Erro</title></head><body><p>Senha abre-te-sesamo incorreta</p></body></html>",
+       "Senha *** incorreta", "abre-te-sesamo"},
   };
   for (const auto& [operacao, resposta, mascarada, segredo] : casos) {
     SCOPED_TRACE(resposta);
