@@ -140,12 +140,14 @@ TEST(Installation, AProtocolColumnTooShortStopsOnlyTheSend) {
   EXPECT_THAT(office.Service().Exchanges(), SizeIs(1)) << office.Report();
 }
 
-// A legacy host's database of dialect 1, which knows no CURRENT_DATE, records a cancellation; and one that could not be
-// recorded, after the municipality confirmed it, is no success.
+// A legacy host's database of dialect 1, which knows no CURRENT_DATE, serves every call and records a cancellation;
+// and one that could not be recorded, after the municipality confirmed it, is no success.
 TEST(Installation, ADatabaseOfDialect1RecordsTheCancellation) {
   Office office;
   office.UseDialect1();
   ASSERT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_TRUE(office.Run(ConsultaNFSe("1"))) << office.Report();
+  EXPECT_TRUE(office.Run(ExportaPDF(10))) << office.Report();
   EXPECT_TRUE(office.Run(CancelarNota(10, "7001"))) << office.Report();
   EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO")) << office.Report();
 
@@ -153,6 +155,30 @@ TEST(Installation, ADatabaseOfDialect1RecordsTheCancellation) {
   EXPECT_FALSE(office.Run(CancelarNota(11, "7002"))) << office.Report();
   EXPECT_THAT(office.Journal(), testing::Contains(HasSubstr("NFSe Nº 7002 cancelada na prefeitura, mas o "
                                                             "cancelamento não foi gravado")));
+}
+
+// Only a confirmation that could not be recorded is no success: a cancellation that the municipality refuses, that
+// faults, or that is not sent still returns 1, and records nothing.
+TEST(Installation, EveryOtherOutcomeOfACancellationReturnsOne) {
+  const struct {
+    const char* outcome;
+    std::function<void(Office&)> set_up;
+    Call call;
+  } cases[] = {
+      {"refused", [](Office& office) { office.Service().RejectNext(Kind::kCancel, "E79", "Nota já cancelada"); },
+       CancelarNota(10, "7001")},
+      {"fault", [](Office& office) { office.Service().FaultNext("Servidor indisponível"); }, CancelarNota(10, "7001")},
+      {"another note", [](Office&) {}, CancelarNota(10, "7002")},
+      {"no row", [](Office&) {}, CancelarNota(99, "7001")},
+  };
+  for (const auto& [outcome, set_up, call] : cases) {
+    SCOPED_TRACE(outcome);
+    Office office;
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+    set_up(office);
+    EXPECT_TRUE(office.Run(call)) << office.Report();
+    EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+  }
 }
 
 // The schemas give a note's number as digits, so a whole number of enough of them takes it.
