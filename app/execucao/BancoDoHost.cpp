@@ -448,4 +448,15 @@ std::string BancoDoHost::CaractereQueFalta(const std::string& tabela, const std:
                      static_cast<uint32_t>(*falta), texto);
 }
 
+std::string BancoDoHost::ValorQueNaoCabe(const std::string& tabela, const std::string& coluna,
+                                         const std::string& texto) {
+  if (std::string falta = CaractereQueFalta(tabela, coluna, texto); !falta.empty()) return falta;
+  const auto& colunas = ColunasConhecidas(tabela);
+  const auto achada = colunas.find(coluna);
+  if (achada == colunas.end() || !achada->second.tamanho) return "";
+  const size_t tamanho = platform::Length(texto);
+  if (tamanho <= *achada->second.tamanho) return "";
+  return fmt::format("{} tem {} caracteres, e \"{}\" tem {}", coluna, *achada->second.tamanho, texto, tamanho);
+}
+
 }  // namespace nfse

@@ -146,6 +146,8 @@ class BancoDoHost {
   // Why the column's character set cannot hold the text as it is: a character that it lacks. Empty when it can, or
   // when the column is not known.
   std::string CaractereQueFalta(const std::string& tabela, const std::string& coluna, const std::string& texto);
+  // The same, or that the text is longer than the column.
+  std::string ValorQueNaoCabe(const std::string& tabela, const std::string& coluna, const std::string& texto);
 
   // The stored parameters. Both commit; on a failure they roll back and give none, or false.
   std::optional<std::string> LerParametro(const std::string& nome);

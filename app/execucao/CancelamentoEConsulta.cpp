@@ -138,7 +138,7 @@ std::string PedirCancelamento(Execucao& execucao, const std::string& chave) {
 bool GravarCancelamento(Execucao& execucao, const TRetornoCancelamento& retorno) {
   // The cancellation counts more than its key, which is never stored changed.
   const std::string causa =
-      execucao.banco.CaractereQueFalta("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.ChaveCancelamento);
+      execucao.banco.ValorQueNaoCabe("NFSE_RPS", "RET_NFSE_CHAVE_CANCELAMENTO", retorno.ChaveCancelamento);
   try {
     if (!execucao.banco.GravarCancelamento(execucao.pedido.IdRps, LerData(retorno.DataCancelamento),
                                            causa.empty() ? retorno.ChaveCancelamento : "")) {

@@ -84,7 +84,12 @@ void Execucao::CarregarConfiguracao() {
 }
 
 Parametros Execucao::CarregarParametros() {
-  banco.ConferirColunasGravadas(nfse.Tamanhos());
+  // Only a send stores a protocol, and a cancellation stores no note: what an operation never writes may be of any
+  // length, as a note issued before the columns were shortened is cancelled.
+  TamanhosDaNota tamanhos = nfse.Tamanhos();
+  if (pedido.modo != Modo::kEnvio) tamanhos.protocolo = 0;
+  if (pedido.modo == Modo::kCancelamento) tamanhos.numero = tamanhos.codigo_verificacao = 0;
+  banco.ConferirColunasGravadas(tamanhos);
   const std::optional<int64_t> lote = banco.LerNumeroLote(pedido.IdRps);
   numero_lote = lote.value_or(0);
   linha_tem_lote = lote.has_value();

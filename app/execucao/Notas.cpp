@@ -194,8 +194,9 @@ void GravadorDeNotas::DeixarDeForaOQueNaoCabe(NotaAGravar& registro) {
   const std::pair<const char*, std::string*> valores[] = {
       {"RET_NFSE_CODIGO_VERI", &registro.codigo_verificacao},
       {"RET_NFSE_CHAVE_CANCELAMENTO", &registro.chave_cancelamento}};
+  // No schema bounds the key, and a provider may give a code longer than its schemas do.
   for (const auto& [coluna, valor] : valores) {
-    const std::string causa = banco.CaractereQueFalta("NFSE_RPS", coluna, *valor);
+    const std::string causa = banco.ValorQueNaoCabe("NFSE_RPS", coluna, *valor);
     if (causa.empty()) continue;
     avisos_.push_back(fmt::format("Valor não gravado em {}, que fica inteiro em RET_NFSE_XML, da NFSe Nº {}: {}.",
                                   coluna, registro.numero, causa));

@@ -21,6 +21,7 @@ using testing::Each;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::SizeIs;
 
 // An environment that is written, but is neither 1 nor 2, sends nothing, wherever both servers files are filled.
 TEST(Installation, AnEnvironmentThatIsNeitherOneNorTwoSendsNothing) {
@@ -53,32 +54,63 @@ TEST(Installation, AnEnvironmentLeftOutIsHomologationAndOneWithBlanksIsRead) {
   EXPECT_EQ(blanks.Number(10), "7001");
 }
 
-// A column that cannot take what the library writes is named before a request leaves, for every operation.
+// A column that cannot take what the library writes is named before a request leaves, for every operation; the
+// length of a note's column only for the operations that store notes, since a cancellation writes none of them.
 TEST(Installation, AColumnThatCannotTakeWhatIsWrittenStopsEveryRequest) {
-  const std::pair<std::vector<std::string>, const char*> cases[] = {
-      {{"DROP RET_NFSE_CODIGO_VERI"}, "RET_NFSE_CODIGO_VERI não existe"},
-      {{"DROP RET_NFSE_XML"}, "RET_NFSE_XML não existe: ALTER TABLE NFSE_RPS ADD RET_NFSE_XML BLOB SUB_TYPE TEXT"},
-      {{"DROP RET_NFSE_DATA_EMISSAO"}, "RET_NFSE_DATA_EMISSAO não existe"},
-      {{"DROP RET_NFSE_DATA_CANCELAMENTO"}, "RET_NFSE_DATA_CANCELAMENTO não existe"},
-      {{"DROP RET_NFSE_CHAVE_CANCELAMENTO"}, "RET_NFSE_CHAVE_CANCELAMENTO não existe"},
-      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO VARCHAR(3)"}, "RET_NFSE_NUMERO tem 3 caracteres e precisa de 15"},
-      {{"DROP RET_NFSE_XML", "ADD RET_NFSE_XML VARCHAR(8000)"}, "RET_NFSE_XML deve ser BLOB"},
+  constexpr char kNoteColumn[] = "RET_NFSE_NUMERO deve ser VARCHAR, BIGINT ou BLOB";
+  const struct {
+    std::vector<std::string> changes;
+    const char* fault;
+    const char* of_cancellation;  // None: the cancellation goes.
+  } cases[] = {
+      {{"DROP RET_NFSE_CODIGO_VERI"}, "RET_NFSE_CODIGO_VERI não existe", "RET_NFSE_CODIGO_VERI não existe"},
+      {{"DROP RET_NFSE_XML"},
+       "RET_NFSE_XML não existe: ALTER TABLE NFSE_RPS ADD RET_NFSE_XML BLOB SUB_TYPE TEXT",
+       "RET_NFSE_XML não existe"},
+      {{"DROP RET_NFSE_DATA_EMISSAO"}, "RET_NFSE_DATA_EMISSAO não existe", "RET_NFSE_DATA_EMISSAO não existe"},
+      {{"DROP RET_NFSE_DATA_CANCELAMENTO"},
+       "RET_NFSE_DATA_CANCELAMENTO não existe",
+       "RET_NFSE_DATA_CANCELAMENTO não existe"},
+      {{"DROP RET_NFSE_CHAVE_CANCELAMENTO"},
+       "RET_NFSE_CHAVE_CANCELAMENTO não existe",
+       "RET_NFSE_CHAVE_CANCELAMENTO não existe"},
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO VARCHAR(14)"},
+       "RET_NFSE_NUMERO tem 14 caracteres e precisa de 15",
+       nullptr},
+      {{"DROP RET_NFSE_XML", "ADD RET_NFSE_XML VARCHAR(8000)"},
+       "RET_NFSE_XML deve ser BLOB",
+       "RET_NFSE_XML deve ser BLOB"},
       {{"DROP RET_FASE4_RETORNO_NFSE", "ADD RET_FASE4_RETORNO_NFSE DATE"},
+       "RET_FASE4_RETORNO_NFSE deve ser SMALLINT, INTEGER ou BIGINT",
        "RET_FASE4_RETORNO_NFSE deve ser SMALLINT, INTEGER ou BIGINT"},
       // Too few digits for a number of 15, or decimals that would change it.
-      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO INTEGER"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
-      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO NUMERIC(18,2)"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
-      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO DECIMAL(10,0)"}, "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT"},
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO INTEGER"},
+       "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT",
+       kNoteColumn},
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO NUMERIC(18,2)"},
+       "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT",
+       kNoteColumn},
+      {{"DROP RET_NFSE_NUMERO", "ADD RET_NFSE_NUMERO DECIMAL(10,0)"},
+       "RET_NFSE_NUMERO deve ser VARCHAR(15), BIGINT",
+       nullptr},
   };
-  for (const auto& [changes, fault] : cases) {
+  for (const auto& [changes, fault, of_cancellation] : cases) {
     SCOPED_TRACE(fault);
     Office office;
     for (const std::string& change : changes) office.Sql("ALTER TABLE NFSE_RPS " + change);
-    for (const Call& call : {ProcessarLote(10), CancelarNota(10, "7001"), ConsultaNFSe("1")}) {
+    for (const Call& call : {ProcessarLote(10), ConsultaNFSe("1")}) {
       EXPECT_EQ(office.Run(call), call != ProcessarLote(10)) << call.front();
       EXPECT_THAT(office.Messages(), AllOf(HasSubstr("Nada foi enviado"), HasSubstr(fault))) << call.front();
     }
     EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+    EXPECT_TRUE(office.Run(CancelarNota(10, "7001")));
+    if (of_cancellation) {
+      EXPECT_THAT(office.Messages(), AllOf(HasSubstr("Nada foi enviado"), HasSubstr(of_cancellation)));
+      EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+    } else {
+      EXPECT_THAT(office.Messages(), Not(HasSubstr("Nada foi enviado"))) << office.Report();
+      EXPECT_THAT(office.Service().Exchanges(), SizeIs(1));
+    }
   }
 }
 
@@ -96,12 +128,26 @@ TEST(Installation, ColumnsOfOtherTypesThatTakeTheValuesAreAccepted) {
   EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
 }
 
-// A legacy host's database of dialect 1, which knows no CURRENT_DATE, records a cancellation; and one that could not be
-// recorded, after the municipality confirmed it, is no success.
+// Only a send stores the protocol, so a consultation goes with a column that is too short for it.
+TEST(Installation, AProtocolColumnTooShortStopsOnlyTheSend) {
+  Office office;
+  office.Sql("ALTER TABLE NFSE_RPS DROP RET_PROTOCOLO_ASSINCRONO");
+  office.Sql("ALTER TABLE NFSE_RPS ADD RET_PROTOCOLO_ASSINCRONO VARCHAR(10)");
+  office.SendBatch();
+  EXPECT_THAT(office.Messages(), HasSubstr("RET_PROTOCOLO_ASSINCRONO tem 10 caracteres e precisa de 50"));
+  EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+  office.Run(ConsultaNFSe("1"));
+  EXPECT_THAT(office.Service().Exchanges(), SizeIs(1)) << office.Report();
+}
+
+// A legacy host's database of dialect 1, which knows no CURRENT_DATE, serves every call and records a cancellation;
+// and one that could not be recorded, after the municipality confirmed it, is no success.
 TEST(Installation, ADatabaseOfDialect1RecordsTheCancellation) {
   Office office;
   office.UseDialect1();
   ASSERT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_TRUE(office.Run(ConsultaNFSe("1"))) << office.Report();
+  EXPECT_TRUE(office.Run(ExportaPDF(10))) << office.Report();
   EXPECT_TRUE(office.Run(CancelarNota(10, "7001"))) << office.Report();
   EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO")) << office.Report();
 
@@ -109,6 +155,30 @@ TEST(Installation, ADatabaseOfDialect1RecordsTheCancellation) {
   EXPECT_FALSE(office.Run(CancelarNota(11, "7002"))) << office.Report();
   EXPECT_THAT(office.Journal(), testing::Contains(HasSubstr("NFSe Nº 7002 cancelada na prefeitura, mas o "
                                                             "cancelamento não foi gravado")));
+}
+
+// Only a confirmation that could not be recorded is no success: a cancellation that the municipality refuses, that
+// faults, or that is not sent still returns 1, and records nothing.
+TEST(Installation, EveryOtherOutcomeOfACancellationReturnsOne) {
+  const struct {
+    const char* outcome;
+    std::function<void(Office&)> set_up;
+    Call call;
+  } cases[] = {
+      {"refused", [](Office& office) { office.Service().RejectNext(Kind::kCancel, "E79", "Nota já cancelada"); },
+       CancelarNota(10, "7001")},
+      {"fault", [](Office& office) { office.Service().FaultNext("Servidor indisponível"); }, CancelarNota(10, "7001")},
+      {"another note", [](Office&) {}, CancelarNota(10, "7002")},
+      {"no row", [](Office&) {}, CancelarNota(99, "7001")},
+  };
+  for (const auto& [outcome, set_up, call] : cases) {
+    SCOPED_TRACE(outcome);
+    Office office;
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+    set_up(office);
+    EXPECT_TRUE(office.Run(call)) << office.Report();
+    EXPECT_TRUE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
+  }
 }
 
 // The schemas give a note's number as digits, so a whole number of enough of them takes it.
@@ -309,16 +379,30 @@ void GiveColumns(Application& app, const Longest& lengths) {
   }
 }
 
+// Gives each column that length, where it is not 0, keeping as much of each value as it takes.
+void ShortenColumns(Application& app, const Longest& lengths) {
+  for (const auto& [column, length] : {std::pair{"RET_NFSE_NUMERO", lengths.number},
+                                       {"RET_NFSE_CODIGO_VERI", lengths.code},
+                                       {"RET_PROTOCOLO_ASSINCRONO", lengths.protocol}}) {
+    if (length <= 0) continue;
+    app.Sql(fmt::format("ALTER TABLE NFSE_RPS ADD SHORTER VARCHAR({})", length));
+    app.Sql(fmt::format("UPDATE NFSE_RPS SET SHORTER = SUBSTRING({} FROM 1 FOR {})", column, length));
+    app.Sql(fmt::format("ALTER TABLE NFSE_RPS DROP {}", column));
+    app.Sql(fmt::format("ALTER TABLE NFSE_RPS ALTER SHORTER TO {}", column));
+  }
+}
+
 // A host's columns are judged by what the provider in use can write there: as long as that, every call goes; one
-// character shorter, none does, and the message says how to mend each.
+// character shorter, no send or consultation does, and the message says how to mend each. A cancellation writes none
+// of them, so it goes whatever their lengths, as for a note issued before they were shortened.
 class TheProvidersLongestValues : public testing::TestWithParam<Journey> {};
 
 TEST_P(TheProvidersLongestValues, AreWhatTheColumnsNeed) {
   const Journey& journey = GetParam();
   const Longest longest = LongestOf(journey.provider);
+  const Longest one_short = {longest.number - 1, longest.code - 1, longest.protocol - 1};
   constexpr char kRefused[] = "NFSE_RPS não pode guardar";
-  const std::vector<Call> calls = {ProcessarLote(10, {.synchronous = journey.synchronous}), ConsultaNFSe("1"),
-                                   CancelarNota(10, "7001")};
+  const std::vector<Call> calls = {ProcessarLote(10, {.synchronous = journey.synchronous}), ConsultaNFSe("1")};
 
   JourneyHost enough(journey, false);
   GiveColumns(enough, longest);
@@ -326,8 +410,17 @@ TEST_P(TheProvidersLongestValues, AreWhatTheColumnsNeed) {
   EXPECT_THAT(enough.Messages(), Not(HasSubstr(kRefused))) << enough.Report();
   EXPECT_THAT(enough.Service().Exchanges(), Not(IsEmpty()));
 
+  ShortenColumns(enough, one_short);
+  const size_t exchanges = enough.Service().Exchanges().size();
+  enough.Run(CancelarNota(10, "7001"));
+  EXPECT_THAT(enough.Messages(), Not(HasSubstr(kRefused))) << enough.Report();
+  // The others build the key from more than the number.
+  if (journey.refuses_cancellation.empty() && journey.cancel_key == Journey().cancel_key) {
+    EXPECT_GT(enough.Service().Exchanges().size(), exchanges) << enough.Report();
+  }
+
   JourneyHost short_of_one(journey, false);
-  GiveColumns(short_of_one, {longest.number - 1, longest.code - 1, longest.protocol - 1});
+  GiveColumns(short_of_one, one_short);
   short_of_one.RunAll(calls);
   for (const auto& [column, length] : {std::pair{"RET_NFSE_NUMERO", longest.number},
                                        {"RET_NFSE_CODIGO_VERI", longest.code},

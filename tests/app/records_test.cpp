@@ -154,6 +154,24 @@ TEST(Records, AnIso8859_1ColumnIsFittedToItsOwnCharacterSet) {
               Contains(AllOf(StartsWith("Valor não gravado em RET_NFSE_CODIGO_VERI"), EndsWith("..."))));
 }
 
+// A provider may give a longer code than its schemas do: the note is stored without it, as without a character that
+// the column lacks, and the code stays whole in RET_NFSE_XML.
+TEST(Records, ACodeLongerThanItsColumnIsLeftOutOfAStoredNote) {
+  Office office;
+  office.Sql("ALTER TABLE NFSE_RPS DROP RET_NFSE_CODIGO_VERI");
+  office.Sql("ALTER TABLE NFSE_RPS ADD RET_NFSE_CODIGO_VERI VARCHAR(9)");
+  office.EditAnswers({{"VERI7001", "VERI7001XYZ"}});
+  EXPECT_FALSE(office.SendBatch());
+
+  EXPECT_EQ(office.Number(10), "7001") << office.Report();
+  EXPECT_EQ(office.Rps(10).Text("RET_NFSE_CODIGO_VERI"), "");
+  EXPECT_THAT(office.Rps(10).Text("RET_NFSE_XML"), HasSubstr("VERI7001XYZ"));
+  EXPECT_EQ(office.Rps(11).Text("RET_NFSE_CODIGO_VERI"), "VERI7002");
+  EXPECT_THAT(office.Journal(), Contains(HasSubstr("Valor não gravado em RET_NFSE_CODIGO_VERI, que fica inteiro em "
+                                                   "RET_NFSE_XML, da NFSe Nº 7001: RET_NFSE_CODIGO_VERI tem 9 "
+                                                   "caracteres, e \"VERI7001XYZ\" tem 11")));
+}
+
 // A WIN1252 database lacks the character, which a UTF8 one has.
 TEST(Records, AValueThatItsColumnCannotHoldIsNeverStoredChanged) {
   const struct {
