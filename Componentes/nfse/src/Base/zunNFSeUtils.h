@@ -49,11 +49,11 @@ std::string ResolverCaminho(std::string_view caminho);
 // ---- XML and SOAP texts
 
 // The elements through which the current provider's service passes its messages as text, by local name, as its
-// answer map declares them ("Mensagens" of [Geral]); "*Result" names every element whose name ends so. They count where
-// a service passes a parameter: the SOAP body, the operation's answer in it and that answer's parts; or the root of a
-// document without an envelope and its parts. Set for the thread when a municipality's configuration is loaded;
-// std::nullopt where no answer map declares any, and then those places count where the answer's parts are all plain
-// values.
+// answer map declares them ("Mensagens" of [Geral]); "*Result" names every element whose name ends so. They count as
+// parts of the operation's answer in the SOAP body, or of the root of a document without an envelope; the body, and
+// that answer when it stands alone, count by themselves. Set for the thread when a municipality's configuration is
+// loaded; std::nullopt where no answer map declares any, and then those places count where the answer's parts are all
+// plain values.
 void DeclararPortadoresDeMensagens(std::optional<std::vector<std::string>> nomes);
 const std::optional<std::vector<std::string>>& PortadoresDeMensagens();
 // The declared names in the text of a "Mensagens" entry, separated by spaces, commas or "|".

@@ -57,9 +57,11 @@ bool PareceXml(std::string_view texto) {
 
 thread_local std::optional<std::vector<std::string>> portadores_declarados;
 
-// The places where a service passes its parameters: the SOAP body, the operation's answer in it and that answer's
-// parts. A document without an envelope is such an answer, as the body's element is once taken out. Where no provider
-// names its carriers, an answer with an element among its parts is a message itself, and its parts are no places.
+// The places where a service passes its parameters: the SOAP body, the operation's answer in it, whose text alone is
+// its one value, and those of that answer's parts that the provider names as its carriers; where elements stand side
+// by side in the body, each is such a part. A document without an
+// envelope is such an answer, as the body's element is once taken out. Where no provider names its carriers, the parts
+// count where every one of them is a plain value.
 std::vector<Node> Portadores(const Document& documento) {
   const std::optional<std::vector<std::string>>& declarados = portadores_declarados;
   const Node raiz = documento.Root();
@@ -76,19 +78,20 @@ std::vector<Node> Portadores(const Document& documento) {
   } else {
     respostas.push_back(raiz);
   }
+  const auto declarado = [&](const Node parte) {
+    return std::ranges::any_of(*declarados, [nome = parte.LocalName()](std::string_view portador) {
+      return portador.starts_with('*') ? nome.ends_with(portador.substr(1)) : nome == portador;
+    });
+  };
   for (const Node resposta : respostas) {
-    lugares.push_back(resposta);
+    // Elements side by side in the body are parts too.
+    if (!declarados || respostas.size() == 1 || declarado(resposta)) lugares.push_back(resposta);
     const std::vector<Node> partes = resposta.Elements();
-    if (declarados || std::ranges::none_of(partes, [](const Node parte) { return !parte.Elements().empty(); })) {
+    if (declarados) {
+      std::ranges::copy_if(partes, std::back_inserter(lugares), declarado);
+    } else if (std::ranges::none_of(partes, [](const Node parte) { return !parte.Elements().empty(); })) {
       std::ranges::copy(partes, std::back_inserter(lugares));
     }
-  }
-  if (declarados) {
-    std::erase_if(lugares, [&](const Node lugar) {
-      return std::ranges::none_of(*declarados, [nome = lugar.LocalName()](std::string_view declarado) {
-        return declarado.starts_with('*') ? nome.ends_with(declarado.substr(1)) : nome == declarado;
-      });
-    });
   }
   return lugares;
 }
