@@ -52,6 +52,8 @@ MapaDeRetorno::MapaDeRetorno(const std::string& arquivo, std::string_view operac
   const platform::IniFile ini(arquivo);
   for (const std::string_view secao : {std::string_view("Geral"), operacao}) {
     for (const platform::IniFile::Entry& linha : ini.Entries(secao)) {
+      // The elements that carry messages, which the component declares when it loads the municipality; no expression.
+      if (linha.name == "Mensagens") continue;
       RelancarComo<EzunNFSeException>(
           [&] {
             if (!chaves_.contains(linha.name)) throw EzunException("chave desconhecida");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/files/ini_file.h"
 #include "tests/journey/row_host.h"
 #include "tests/journey/rows/set_up.h"
 #include "tests/municipality/canned_answer.h"
@@ -163,18 +164,20 @@ std::string CarriedFault(const std::string& body) {
   return Soap11Fault(body);
 }
 
-// The answer with one more part beside the one that carries its message escaped or in CDATA: a short message of its
-// own, escaped. "" for an answer without an envelope, or one whose message is inline, which has no such parts.
+// The answer with a second element beside the one that carries its message escaped or in CDATA, of the same name: a
+// short message of its own, escaped. "" for an answer that carries no message so.
 std::string WithPartBeside(const std::string& body, const std::string& message) {
   std::optional<Document> document = Document::TryParse(body);
-  if (!document || document->Root().LocalName() != "Envelope") return "";
-  const platform::xml::Node soap_body = document->Root().Child("Body");
-  if (soap_body.Elements().empty()) return "";
-  const platform::xml::Node answer = soap_body.Elements().front();
-  const std::vector<platform::xml::Node> parts = answer.Elements();
-  if (std::ranges::any_of(parts, [](platform::xml::Node part) { return !part.Elements().empty(); })) return "";
-  (parts.empty() ? soap_body : answer).AppendElement("Aviso", message);
-  return document->Xml();
+  if (!document) return "";
+  for (const platform::xml::Node text : document->Select("//text()")) {
+    const platform::xml::Node carrier = text.Parent();
+    if (!carrier.Parent().IsElement() || !carrier.Elements().empty()) continue;
+    const std::string inner = platform::Trim(carrier.Text());
+    if (!Document::TryParse(inner.substr(std::min(inner.find('<'), inner.size())))) continue;
+    carrier.Parent().AppendElement(carrier.LocalName(), message);
+    return document->Xml();
+  }
+  return "";
 }
 
 std::string FaultBeside(const std::string& body) { return WithPartBeside(body, Soap11Fault("<a/>")); }
@@ -187,6 +190,64 @@ const std::string kRemarkInHtml =
 const std::string kRemarkAsAFault = platform::xml::Escape(
     R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body><s:Fault><faultstring>)" +
     std::string(kRemark) + "</faultstring></s:Fault></s:Body></s:Envelope>");
+
+// The elements of an answer whose text is a message, as markup escaped or in CDATA, at the places where a service
+// passes its parameters (the SOAP body, the operation's answer and that answer's parts; the root of a document without
+// an envelope and its parts), and so on inside each message.
+void AddCarriersOf(const std::string& body, std::set<std::string>& carriers, int depth = 0) {
+  const std::optional<Document> document = Document::TryParse(body);
+  if (!document || depth == 4) return;
+  std::vector<platform::xml::Node> answers;
+  std::vector<platform::xml::Node> places;
+  const platform::xml::Node root = document->Root();
+  if (root.LocalName() == "Envelope") {
+    for (const platform::xml::Node soap_body : root.Elements()) {
+      if (soap_body.LocalName() != "Body") continue;
+      places.push_back(soap_body);
+      for (const platform::xml::Node answer : soap_body.Elements()) answers.push_back(answer);
+    }
+  } else {
+    answers.push_back(root);
+  }
+  for (const platform::xml::Node answer : answers) {
+    places.push_back(answer);
+    for (const platform::xml::Node part : answer.Elements()) places.push_back(part);
+  }
+  for (const platform::xml::Node place : places) {
+    std::string text = platform::Trim(place.Text());
+    if (!place.Elements().empty() || !platform::Contains(text, "<")) continue;
+    text.erase(0, text.find('<'));
+    if (!platform::Contains(text, "</") && !platform::Contains(text, "/>")) continue;
+    carriers.emplace(place.LocalName());
+    AddCarriersOf(text, carriers, depth + 1);
+  }
+}
+
+// The elements that the row's provider declares as carriers of its messages, in its answer map; "*Result" stands for
+// every name that ends so.
+std::set<std::string> DeclaredCarriersOf(const Journey& row) {
+  const platform::IniFile map(BuildPath("host/Scripts/" + row.provider + "/Retorno.ini"));
+  std::string names = platform::ReplaceAll(map.ReadString("Geral", "Mensagens"), "|", " ");
+  std::set<std::string> carriers;
+  for (const std::string& name : platform::Split(names, ' ')) {
+    if (!platform::Trim(name).empty()) carriers.insert(platform::Trim(name));
+  }
+  return carriers;
+}
+
+// A remark beside the operation's answer, in a part of its own: a bit of a web page, which is text.
+const std::string kAlertInHtml = std::string("<p><b>Aviso:</b>&nbsp;") + kRemark + "</p>";
+// "" for an answer that is no XML. The answer stays as it came but for the alert.
+std::string WithAlertBeside(const std::string& body) {
+  const std::optional<Document> document = Document::TryParse(body);
+  if (!document) return "";
+  platform::xml::Node answer = document->Root();
+  if (answer.LocalName() == "Envelope") answer = answer.Child("Body").Elements().at(0);
+  // Beside a message that stands in the body by itself, not in it.
+  const std::string end_tag = "</" + answer.QualifiedName() + ">";
+  const size_t end = body.rfind(end_tag) + (answer.Elements().empty() ? end_tag.size() : 0);
+  return body.substr(0, end) + "<Aviso>" + platform::xml::Escape(kAlertInHtml) + "</Aviso>" + body.substr(end);
+}
 
 struct Hostile {
   const char* name;
@@ -369,12 +430,24 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
                                        "[^\n]*" + kRemark));
     EXPECT_EQ(Column("RET_PROTOCOLO_ASSINCRONO"), refusal ? "" : note.protocol);
   }
+  // An alert in a web page's words beside the notes of a synchronous send is text, and the notes are stored.
+  const std::string with_alert = WithMessagesBeside(sent.body, note.number, rejected.body, kRemarkInHtml);
+  const std::string answer = with_alert.empty() ? WithAlertBeside(sent.body) : with_alert;
+  if (row_.synchronous && !answer.empty()) {
+    SCOPED_TRACE("the send's answer holds an alert in a web page's words beside its note");
+    Forget();
+    AnswerNext([&](const std::function<Reply()>&) { return Reply{.body = answer}; });
+    const std::string said = Run(Send());
+    EXPECT_THAT(said, Not(HasSubstr(kNotValid))) << answer;
+    EXPECT_EQ(Column("RET_NFSE_NUMERO"), note.number) << answer << "\n" << said;
+  }
   if (!row_.synchronous && no_messages != kNoMessagesBesideAProtocol.end()) {
     EXPECT_EQ(WithMessagesBeside(sent.body, note.protocol, rejected.body), "")
         << "No longer true: " << no_messages->second;
   }
 
   // The consultation's answers, of a note that exists.
+  Reply consulted;
   if (row_.refuses_consultation.empty()) {
     for (const Hostile& hostile : {kUnreadable[0], kUnreadable[1], kFaults[0], kFaults[1], kFaults[2]}) {
       SCOPED_TRACE(std::string("the consultation's answer is ") + hostile.name);
@@ -385,14 +458,15 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
       EXPECT_THAT(Run(ConsultaNFSe(RpsNumber())), HasSubstr(hostile.message));
       EXPECT_EQ(Column("RET_NFSE_NUMERO"), "");
     }
+    AnswerNext([&](const std::function<Reply()>& serve) { return consulted = serve(); });
     Run(ConsultaNFSe(RpsNumber()));
     ASSERT_EQ(Column("RET_NFSE_NUMERO"), note.number) << "The consultation's answer as it came stored no note";
   }
 
   // The cancellation's answers. The municipality cancels the note once.
+  Reply cancelled;
   if (row_.refuses_cancellation.empty()) {
     const std::string key = FilledFor(row_.cancel_key, note, "");
-    Reply cancelled;
     for (const Hostile& hostile : {kFaults[0], kFaults[1], kFaults[2], kBeside[0], kBeside[1]}) {
       SCOPED_TRACE(std::string("the cancellation's answer is ") + hostile.name);
       if (!cancelled.body.empty() && hostile.spoil(cancelled.body).empty()) continue;
@@ -403,6 +477,28 @@ TEST_P(HostileAnswers, AreFailuresThatStoreNothingAndANotesTextIsStoredAsWritten
       EXPECT_THAT(Run(CancelarNota(kFirstRow, key, IbgeCodeOf(app_))), HasSubstr(hostile.message));
       EXPECT_EQ(Column("RET_NFSE_DATA_CANCELAMENTO"), "") << "A fault was recorded as a cancellation";
     }
+    SCOPED_TRACE("the cancellation's answer holds an alert in a web page's words beside its confirmation");
+    ASSERT_NE(cancelled.body, "") << "The municipality was not asked to cancel";
+    const std::string with_alert = WithAlertBeside(cancelled.body);
+    AnswerNext([&](const std::function<Reply()>&) { return Reply{.body = with_alert}; });
+    const std::string said = Run(CancelarNota(kFirstRow, key, IbgeCodeOf(app_)));
+    EXPECT_THAT(said, Not(HasSubstr(kNotValid))) << with_alert;
+    if (!with_alert.empty()) {
+      EXPECT_NE(Column("RET_NFSE_DATA_CANCELAMENTO"), "") << "The confirmation was not recorded: " << said;
+    }
+  }
+
+  // Every element in which the municipality passed a message is one that the provider declares as a carrier.
+  std::set<std::string> used;
+  for (const Reply* reply : {&rejected, &sent, &consulted, &cancelled}) AddCarriersOf(reply->body, used);
+  const std::set<std::string> declared = DeclaredCarriersOf(row_);
+  for (const std::string& carrier : used) {
+    EXPECT_TRUE(std::ranges::any_of(declared,
+                                    [&carrier](const std::string& name) {
+                                      return name.starts_with('*') ? carrier.ends_with(name.substr(1))
+                                                                   : carrier == name;
+                                    }))
+        << carrier << " carries a message, and is not declared";
   }
 }
 

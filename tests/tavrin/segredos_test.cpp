@@ -47,7 +47,7 @@ TEST(Segredos, AnAnswerIsShownWithTheSecretsMaskedInTheMunicipalitysMessagesAlon
     std::string_view segredo;
   } casos[] = {
       {"Cancelamento", Erro("Senha abre-te-sesamo incorreta"), "Senha *** incorreta", "abre-te-sesamo"},
-      {"ConsultaRps", Soap("<R><saida>" + Escape(Erro("Senha S3gr&do< incorreta")) + "</saida></R>"),
+      {"ConsultaRps", Soap("<R><outputXML>" + Escape(Erro("Senha S3gr&do< incorreta")) + "</outputXML></R>"),
        "Senha *** incorreta", "S3gr&amp;amp;do"},
       {"ConsultaLote",
        Soap("<s:Fault><faultcode>s:Client</faultcode><faultstring>Senha abre-te-sesamo vencida"
@@ -83,7 +83,8 @@ TEST(Segredos, AnAnswerIsShownWithTheSecretsMaskedInTheMunicipalitysMessagesAlon
       "<IdentificacaoRps><Numero> 123456 </Numero></IdentificacaoRps><Mensagem>RPS 123456 repetido</Mensagem>"
       "</MensagemRetorno></ListaMensagemAlertaRetorno></ConsultarLoteRpsResposta>";
   for (const bool escapada : {false, true}) {
-    const std::string resposta = escapada ? Soap("<R><saida>" + Escape(com_numero) + "</saida></R>") : com_numero;
+    const std::string resposta =
+        escapada ? Soap("<R><outputXML>" + Escape(com_numero) + "</outputXML></R>") : com_numero;
     SCOPED_TRACE(resposta);
     const std::string exibida = conversor.ParaExibir("ConsultaLote", resposta);
     const std::string_view lt = escapada ? "&lt;" : "<";

@@ -49,10 +49,21 @@ std::string ResolverCaminho(std::string_view caminho);
 
 // ---- XML and SOAP texts
 
+// The elements through which the current provider's service passes its messages as text, by local name, as its
+// answer map declares them ("Mensagens" of [Geral]); "*Result" names every element whose name ends so. They count as
+// parts of the operation's answer in the SOAP body, or of the root of a document without an envelope; the body, and
+// that answer when it stands alone, count by themselves. Set for the thread when a municipality's configuration is
+// loaded; std::nullopt where no answer map declares any, and then those places count where the answer's parts are all
+// plain values.
+void DeclararPortadoresDeMensagens(std::optional<std::vector<std::string>> nomes);
+const std::optional<std::vector<std::string>>& PortadoresDeMensagens();
+// The declared names in the text of a "Mensagens" entry, separated by spaces, commas or "|".
+std::vector<std::string> LerPortadoresDeMensagens(std::string_view texto);
+
 // Why nothing may be read from an answer, empty when something may: it declares a document type, or it refers to an
 // entity that XML does not define, whose reference would otherwise be read as its text. Every message that the answer
-// carries escaped or in CDATA is examined too: the text of the SOAP body, of the operation's answer in it or of one of
-// that answer's parts, or of the root of an answer without an envelope, when it is markup. Every other value is text.
+// carries escaped or in CDATA, in the elements that PortadoresDeMensagens() names, is examined too, and so on inside
+// each. Every other value is text.
 std::string MotivoParaNaoLerResposta(std::string_view resposta);
 // The messages that those elements of a document hold, which every reader of an answer opens and no other.
 std::vector<std::string> MensagensCarregadas(const platform::xml::Document& documento);

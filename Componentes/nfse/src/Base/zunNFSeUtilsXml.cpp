@@ -55,18 +55,22 @@ bool PareceXml(std::string_view texto) {
          (Contains(texto, "</") || Contains(texto, "/>") || Contains(texto, "&lt;/") || Contains(texto, "/&gt;"));
 }
 
-// The elements through which a service passes a message as text: the SOAP body, the operation's answer in it, and that
-// answer's parts where each is a plain value, as a service's parameters are; an answer with an element among its
-// parts is a message itself. A document without an envelope is such an answer, as the body's element is once taken
-// out. Any other value is the service's text, whatever it looks like.
+thread_local std::optional<std::vector<std::string>> portadores_declarados;
+
+// The places where a service passes its parameters: the SOAP body, the operation's answer in it, whose text alone is
+// its one value, and those of that answer's parts that the provider names as its carriers; where elements stand side
+// by side in the body, each is such a part. A document without an
+// envelope is such an answer, as the body's element is once taken out. Where no provider names its carriers, the parts
+// count where every one of them is a plain value.
 std::vector<Node> Portadores(const Document& documento) {
+  const std::optional<std::vector<std::string>>& declarados = portadores_declarados;
   const Node raiz = documento.Root();
   std::vector<Node> respostas;
-  std::vector<Node> portadores;
+  std::vector<Node> lugares;
   if (raiz.LocalName() == "Envelope") {
     for (const Node corpo : raiz.Elements()) {
       if (corpo.LocalName() != "Body") continue;
-      portadores.push_back(corpo);
+      lugares.push_back(corpo);
       // A fault is no answer of the operation, and its detail carries no message.
       std::ranges::copy_if(corpo.Elements(), std::back_inserter(respostas),
                            [](const Node resposta) { return resposta.LocalName() != "Fault"; });
@@ -74,14 +78,22 @@ std::vector<Node> Portadores(const Document& documento) {
   } else {
     respostas.push_back(raiz);
   }
+  const auto declarado = [&](const Node parte) {
+    return std::ranges::any_of(*declarados, [nome = parte.LocalName()](std::string_view portador) {
+      return portador.starts_with('*') ? nome.ends_with(portador.substr(1)) : nome == portador;
+    });
+  };
   for (const Node resposta : respostas) {
-    portadores.push_back(resposta);
+    // Elements side by side in the body are parts too.
+    if (!declarados || respostas.size() == 1 || declarado(resposta)) lugares.push_back(resposta);
     const std::vector<Node> partes = resposta.Elements();
-    if (std::ranges::none_of(partes, [](const Node parte) { return !parte.Elements().empty(); })) {
-      std::ranges::copy(partes, std::back_inserter(portadores));
+    if (declarados) {
+      std::ranges::copy_if(partes, std::back_inserter(lugares), declarado);
+    } else if (std::ranges::none_of(partes, [](const Node parte) { return !parte.Elements().empty(); })) {
+      std::ranges::copy(partes, std::back_inserter(lugares));
     }
   }
-  return portadores;
+  return lugares;
 }
 
 // For a wrapper that does not parse.
@@ -172,8 +184,8 @@ auto PrimeiroMotivo(const std::string& texto, Motivo motivo, int nivel = 1) -> d
 }  // namespace
 
 // The messages that a document's carriers hold escaped or in CDATA. A service may put stray characters before the
-// declaration of a message. Beside plain values, one marked-up word ("<b>urgente</b>") is a value too, and so is a
-// note's web page.
+// declaration of a message. Where no provider names its carriers, one marked-up word ("<b>urgente</b>") beside plain
+// values is a value too, and so is a note's web page.
 std::vector<std::string> MensagensCarregadas(const Document& documento) {
   std::vector<std::string> mensagens;
   bool ha_valores = false;
@@ -191,13 +203,27 @@ std::vector<std::string> MensagensCarregadas(const Document& documento) {
       ha_valores = ha_valores || !texto.empty();
     }
   }
-  if (ha_valores) {
+  if (ha_valores && !portadores_declarados) {
     std::erase_if(mensagens, [](const std::string& mensagem) {
       return (!mensagem.starts_with("<?xml") && ContarOcorrencias("<", mensagem) < 3) ||
              platform::ContainsIgnoreCase(platform::Left(mensagem, 200), "<html");
     });
   }
   return mensagens;
+}
+
+void DeclararPortadoresDeMensagens(std::optional<std::vector<std::string>> nomes) {
+  portadores_declarados = std::move(nomes);
+}
+
+const std::optional<std::vector<std::string>>& PortadoresDeMensagens() { return portadores_declarados; }
+
+std::vector<std::string> LerPortadoresDeMensagens(std::string_view texto) {
+  std::vector<std::string> nomes;
+  for (const std::string& nome : platform::Split(ReplaceAll(ReplaceAll(texto, ",", " "), "|", " "), ' ')) {
+    if (!platform::Trim(nome).empty()) nomes.push_back(platform::Trim(nome));
+  }
+  return nomes;
 }
 
 // The answer is examined as a document, and so is the message that it carries escaped or in CDATA, as the readers

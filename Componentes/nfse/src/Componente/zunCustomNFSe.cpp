@@ -7,6 +7,8 @@
 #include "Base/zunNFSeException.h"
 #include "Componente/Comandos/zunCollectionItem.h"
 #include "Componente/Impressao/zunMappingDataset.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
 
 namespace nfse {
 namespace {
@@ -98,6 +100,20 @@ void TzunCustomNFSe::CarregarConfiguracoesCidade() {
   for (const auto& [chave, membro] : kOpcoesDaCidade) lidas.*membro = ini.ReadBool(Cidade(), chave, lidas.*membro);
   lidas.UsarIdLoteRps = lidas.UsarIdLoteRps || lidas.GerarAssinaturaRps;
   configuracoes_web_service_ = std::move(lidas);
+  DeclararPortadoresDeMensagens(PortadoresDoMapa());
+}
+
+// The provider's answer map lies beside its schemas' folder, as the converter finds it.
+std::optional<std::vector<std::string>> TzunCustomNFSe::PortadoresDoMapa() const {
+  const std::string mapa = platform::JoinPath(platform::JoinPath(platform::JoinPath(DiretorioEsquemas(), "..\\Scripts"),
+                                                                 configuracoes_web_service_.CollectionName),
+                                              "Retorno.ini");
+  try {
+    const std::optional<std::string> nomes = platform::IniFile(platform::ResolvePath(mapa)).Find("Geral", "Mensagens");
+    return nomes ? std::optional(LerPortadoresDeMensagens(*nomes)) : std::nullopt;
+  } catch (const platform::FileError&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<std::string> TzunCustomNFSe::ConfiguracaoDaCidade(std::string_view chave) const {

@@ -41,7 +41,8 @@ class TzunCustomNFSe : public TzunNFSeGov {
   TConfiguracoesWebService& ConfiguracoesWebService() { return configuracoes_web_service_; }
   TConfiguracoesImpressao& ConfiguracoesImpressao() { return configuracoes_impressao_; }
 
-  // Reads the municipality's settings again from "nfseLocais.ini" and the servers file.
+  // Reads the municipality's settings again from "nfseLocais.ini" and the servers file, and declares for the thread
+  // the elements that carry its provider's messages (DeclararPortadoresDeMensagens).
   void CarregarConfiguracoesCidade();
   // A key of the municipality's section of "nfseLocais.ini", as last read.
   std::optional<std::string> ConfiguracaoDaCidade(std::string_view chave) const;
@@ -153,6 +154,7 @@ class TzunCustomNFSe : public TzunNFSeGov {
   std::string DiretorioEsquemasEmUso() override;
 
  private:
+  std::optional<std::vector<std::string>> PortadoresDoMapa() const;
   static constexpr std::string_view kBibliotecaImpressao = "Trovisk.dll";
 
   std::string ObterEsquemaDoComando(std::string_view comando);
