@@ -56,13 +56,12 @@ std::string ResolverCaminho(std::string_view caminho);
 // loaded; std::nullopt where no answer map declares any, and then those places count where the answer's parts are all
 // plain values.
 void DeclararPortadoresDeMensagens(std::optional<std::vector<std::string>> nomes);
-const std::optional<std::vector<std::string>>& PortadoresDeMensagens();
 // The declared names in the text of a "Mensagens" entry, separated by spaces, commas or "|".
 std::vector<std::string> LerPortadoresDeMensagens(std::string_view texto);
 
 // Why nothing may be read from an answer, empty when something may: it declares a document type, or it refers to an
 // entity that XML does not define, whose reference would otherwise be read as its text. Every message that the answer
-// carries escaped or in CDATA, in the elements that PortadoresDeMensagens() names, is examined too, and so on inside
+// carries escaped or in CDATA, in the elements declared as its carriers, is examined too, and so on inside
 // each. Every other value is text.
 std::string MotivoParaNaoLerResposta(std::string_view resposta);
 // The messages that those elements of a document hold, which every reader of an answer opens and no other.

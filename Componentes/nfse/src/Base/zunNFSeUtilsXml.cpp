@@ -216,8 +216,6 @@ void DeclararPortadoresDeMensagens(std::optional<std::vector<std::string>> nomes
   portadores_declarados = std::move(nomes);
 }
 
-const std::optional<std::vector<std::string>>& PortadoresDeMensagens() { return portadores_declarados; }
-
 std::vector<std::string> LerPortadoresDeMensagens(std::string_view texto) {
   std::vector<std::string> nomes;
   for (const std::string& nome : platform::Split(ReplaceAll(ReplaceAll(texto, ",", " "), "|", " "), ' ')) {
