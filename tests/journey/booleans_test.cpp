@@ -76,13 +76,8 @@ class Flags {
   // A rejected send shows the batch, whose RPS then get their rows; the next send stores the first row's note, or
   // leaves it to a consultation.
   void StoreTheFirstNote() {
-    service_.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-    app_.RunAll({Send()});
-    const std::vector<Exchange> exchanges = service_.Exchanges();
-    const auto send = std::ranges::find(exchanges, Kind::kSend, &Exchange::kind);
-    ASSERT_TRUE(send != exchanges.end()) << "No batch reached the municipality";
-    batch_ = send->message;
-    AddRowsOf(row_, batch_, app_);
+    batch_ = ShowTheBatch(row_, app_);
+    ASSERT_FALSE(batch_.empty());
     app_.RunAll({Send()});
     ASSERT_THAT(service_.Notes(), Not(IsEmpty()));
     note_ = service_.Notes().front();

@@ -112,13 +112,8 @@ class ConfirmationTest : public testing::TestWithParam<Journey> {
 
   // A rejected send shows the batch, whose RPS then get their rows.
   void ShowTheBatch() {
-    service_.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-    app_.RunAll({Send()});
-    const std::vector<Exchange> exchanges = service_.Exchanges();
-    const auto send = std::ranges::find(exchanges, Kind::kSend, &Exchange::kind);
-    ASSERT_TRUE(send != exchanges.end()) << "No batch reached the municipality";
-    batch_ = send->message;
-    AddRowsOf(row_, batch_, app_);
+    batch_ = test::ShowTheBatch(row_, app_);
+    ASSERT_FALSE(batch_.empty());
   }
 
   // The first row's note, stored by a send, or by a consultation where the send stores none.
@@ -339,10 +334,7 @@ TEST_P(HeadOfficeTest, ANoteNamingTheHeadOfficeIsStoredOnlyWhereTheAnswerNamesTh
   Application app(options);
   PrepareHost(row, app);
   Municipality& service = app.Service();
-  service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-  app.RunAll({ProcessarLote(kFirstRow)});
-  ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
-  AddRowsOf(row, service.Exchanges().front().message, app);
+  ASSERT_FALSE(ShowTheBatch(row, app).empty());
   EXPECT_EQ(app.RunAll({ProcessarLote(kFirstRow)}).at(0), GetParam().stored) << app.Report();
   EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), GetParam().stored ? service.Notes().at(0).number : "");
 }

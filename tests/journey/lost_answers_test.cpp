@@ -54,11 +54,8 @@ class LostAnswers : public testing::TestWithParam<Journey> {
 
 TEST_P(LostAnswers, LeaveAJournalWhoseNextStepCanBeTaken) {
   // Once the batch has been seen, the database gets a row for each of its RPS.
-  app_.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-  app_.Run(Send());
-  ASSERT_THAT(app_.Service().Exchanges(), Not(IsEmpty()));
-  const std::string batch = app_.Service().Exchanges().at(0).message;
-  AddRowsOf(row_, batch, app_);
+  const std::string batch = ShowTheBatch(row_, app_);
+  ASSERT_FALSE(batch.empty());
 
   // A batch whose protocol is stored is fetched again, whatever became of the last fetch.
   const bool fetches = !row_.synchronous && row_.refuses_batch.empty();
@@ -138,9 +135,7 @@ TEST(LostCancellation, OfADsfNoteIsRecordedWhenTheNoteIsConsulted) {
     Application app(HostOptionsOf(row));
     PrepareHost(row, app);
     const Call send = ProcessarLote(kFirstRow, {.synchronous = row.synchronous});
-    app.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-    app.Run(send);
-    AddRowsOf(row, app.Service().Exchanges().at(0).message, app);
+    ASSERT_FALSE(ShowTheBatch(row, app).empty());
     app.Run(send);
     const Note note = app.Service().Notes().at(0);
     ASSERT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_NUMERO"), note.number) << app.Report();

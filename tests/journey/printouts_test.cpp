@@ -60,10 +60,7 @@ TEST_P(PrintoutTest, ShowsEveryAmountThatTheNoteOrItsRpsGives) {
     dialect.answer_edits.insert(dialect.answer_edits.end(), printout.answer_edits.begin(), printout.answer_edits.end());
     service.SetDialect(dialect);
   }
-  service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-  app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})});
-  ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
-  AddRowsOf(row, service.Exchanges().front().message, app);
+  ASSERT_FALSE(ShowTheBatch(row, app).empty());
 
   const std::pair<Call, const char*> runs[] = {{ProcessarLote(kFirstRow, {.synchronous = row.synchronous}), "the send"},
                                                {ExportaPDF(kFirstRow), "a reprint"},
@@ -93,10 +90,7 @@ TEST(Printout, WithoutItsRpsOnlyWhatTheModelHasIsUnknown) {
   const Journey& row = JourneyNamed("SaoPaulo");
   Application app(StrictOptions(row));
   PrepareHost(row, app);
-  app.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-  app.RunAll({ProcessarLote(kFirstRow)});
-  ASSERT_THAT(app.Service().Exchanges(), Not(IsEmpty()));
-  AddRowsOf(row, app.Service().Exchanges().front().message, app);
+  ASSERT_FALSE(ShowTheBatch(row, app).empty());
   ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow)}).at(0)) << app.Report();
   std::filesystem::remove_all(app.Path("Log"));
 
@@ -124,10 +118,7 @@ TEST(Printout, ACancellationThatANoteSaysFailedIsNotPrinted) {
                      "</InfConfirmacaoCancelamento></Confirmacao></NfseCancelamento></CompNfse>",
                      flag)});
     service.SetDialect(dialect);
-    service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-    app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})});
-    ASSERT_THAT(service.Exchanges(), Not(IsEmpty()));
-    AddRowsOf(row, service.Exchanges().front().message, app);
+    ASSERT_FALSE(ShowTheBatch(row, app).empty());
     ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();
     ASSERT_TRUE(platform::Contains(service.Exchanges().back().answer, "NfseCancelamento")) << service.Transcript();
     EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "");

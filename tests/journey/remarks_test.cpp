@@ -90,13 +90,8 @@ class RemarksTest : public testing::TestWithParam<Journey> {
   // The first row's note, stored by a send, or by a consultation where the send stores none. A rejected send first
   // shows the batch, whose RPS then get their rows.
   void StoreTheFirstNote() {
-    service_.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
-    app_.RunAll({Send()});
-    const std::vector<Exchange> exchanges = service_.Exchanges();
-    const auto send = std::ranges::find(exchanges, Kind::kSend, &Exchange::kind);
-    ASSERT_TRUE(send != exchanges.end()) << "No batch reached the municipality";
-    batch_ = send->message;
-    AddRowsOf(row_, batch_, app_);
+    batch_ = ShowTheBatch(row_, app_);
+    ASSERT_FALSE(batch_.empty());
     app_.RunAll({Send()});
     ASSERT_THAT(service_.Notes(), Not(IsEmpty()));
     note_ = service_.Notes().front();

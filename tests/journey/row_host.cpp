@@ -1,6 +1,9 @@
 #include "tests/journey/row_host.h"
 
 #include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "Base/Municipios.h"
 #include "Base/zunNFSeUtils.h"
@@ -41,6 +44,20 @@ void AddRowsOf(const Journey& journey, const std::string& batch, Application& ap
                     "VALUES ({}, {}, {}, '{}')",
                     id++, kBatch, platform::ParseInt(TextAt(rps, journey.service.rps.number)).value_or(0), kCnpj));
   }
+}
+
+std::string ShowTheBatch(const Journey& journey, Application& app) {
+  Municipality& service = app.Service();
+  service.RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+  app.Run(ProcessarLote(kFirstRow, {.synchronous = journey.synchronous}));
+  const std::vector<Exchange> exchanges = service.Exchanges();
+  const auto send = std::ranges::find(exchanges, Kind::kSend, &Exchange::kind);
+  if (send == exchanges.end()) {
+    ADD_FAILURE() << "No batch reached the municipality";
+    return "";
+  }
+  AddRowsOf(journey, send->message, app);
+  return send->message;
 }
 
 int IbgeCodeOf(const Application& app) {

@@ -27,6 +27,10 @@ void PrepareHost(const Journey& journey, Application& app, const std::string& tx
 // Gives each RPS of the batch, as it was sent, a row of NFSE_RPS, from kFirstRow on.
 void AddRowsOf(const Journey& journey, const std::string& batch, Application& app);
 
+// Sends the batch once to be refused, so that the municipality shows it as it was sent, and gives its RPS their rows:
+// the batch, or empty, with a failure, where none reached the municipality.
+std::string ShowTheBatch(const Journey& journey, Application& app);
+
 // The IBGE code of the application's municipality; 0 when nfseLocais.ini has none.
 int IbgeCodeOf(const Application& app);
 
