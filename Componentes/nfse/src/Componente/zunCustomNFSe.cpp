@@ -103,13 +103,15 @@ void TzunCustomNFSe::CarregarConfiguracoesCidade() {
   DeclararPortadoresDeMensagens(PortadoresDoMapa());
 }
 
-// The provider's answer map lies beside its schemas' folder, as the converter finds it.
+// The provider's answer map lies beside its schemas' folder, and the installation's own (RetornoCustom.ini) holds over
+// it, as the converter finds them.
 std::optional<std::vector<std::string>> TzunCustomNFSe::PortadoresDoMapa() const {
   const std::string mapa = platform::JoinPath(platform::JoinPath(platform::JoinPath(DiretorioEsquemas(), "..\\Scripts"),
                                                                  configuracoes_web_service_.CollectionName),
                                               "Retorno.ini");
   try {
-    const std::optional<std::string> nomes = platform::IniFile(platform::ResolvePath(mapa)).Find("Geral", "Mensagens");
+    const std::optional<std::string> nomes =
+        platform::IniFile(ObterArquivoCustom(platform::ResolvePath(mapa))).Find("Geral", "Mensagens");
     return nomes ? std::optional(LerPortadoresDeMensagens(*nomes)) : std::nullopt;
   } catch (const platform::FileError&) {
     return std::nullopt;
