@@ -144,8 +144,11 @@ bool CertificateStore::MarkRefused(const std::string& token, const std::string& 
   if (RAND_bytes(bytes, sizeof bytes) != 1) return false;
   const std::string salt = ToHex({reinterpret_cast<const char*>(bytes), sizeof bytes});
   try {
+    // A last line without its end (a cut copy, a full disk) would make the mark a part of it, which no reading takes.
+    const std::string before = FileExists(refusal_file_) ? ReadBytes(refusal_file_) : "";
+    const char* start = before.empty() || before.ends_with('\n') ? "" : "\n";
     AddToRefusals(refusal_file_,
-                  fmt::format("{} {} {}\n", salt, TokenDigest(salt, token), PinDigest(salt, token, pin)));
+                  fmt::format("{}{} {} {}\n", start, salt, TokenDigest(salt, token), PinDigest(salt, token, pin)));
     return true;
   } catch (const FileError&) {
     return false;

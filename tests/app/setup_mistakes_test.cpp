@@ -168,6 +168,29 @@ TEST(StoredPin, WhereARefusalCannotBeMarkedNoPinIsOffered) {
   }
 }
 
+// A marks file whose last line was cut (a full disk, a copy stopped halfway) or that holds bytes of no mark: the next
+// mark is still read as one, so a wrong PIN reaches the token once.
+TEST(StoredPin, AMarkAfterACutOrSpoiltLineIsKept) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"ACutMark", "0a1b2c3d4e5f60718293a4b5c6d7e8f9 0a1b2c"},
+      {"BytesOfNoMark", std::string("\x00\xff\x01junk", 7)},
+  };
+  for (const auto& [name, contents] : cases) {
+    SCOPED_TRACE(name);
+    Office office;
+    InstallToken(office);
+    office.Write(kRefusals, contents);
+    office.SetParameter("PAR_NFSE_PINCONDE", "9999");
+    for (int send = 0; send < 3; ++send) EXPECT_FALSE(office.SendBatch());
+    EXPECT_EQ(Logins(office), std::vector<std::string>{"9999"});
+    EXPECT_THAT(office.Messages(), HasSubstr("já foi recusado"));
+
+    office.SetParameter("PAR_NFSE_PINCONDE", kPin);
+    ASSERT_TRUE(office.SendBatch()) << office.Report();
+    EXPECT_EQ(Logins(office), (std::vector<std::string>{"9999", kPin}));
+  }
+}
+
 // Hosts started at the same moment with the same wrong PIN: the first that offers it marks the refusal before any other
 // reads the marks, so the token counts one wrong try, not one for each host.
 TEST(StoredPin, AWrongPinIsOfferedOnceByHostsStartedAtOnce) {
