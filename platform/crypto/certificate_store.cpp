@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/crypto/digest.h"
 #include "platform/crypto/pkcs11.h"
@@ -111,12 +113,24 @@ void AddToRefusals(const std::string& path, std::string_view line) {
 // it when a process dies.
 class RefusalsLock {
  public:
+  static constexpr std::chrono::seconds kLongestWait{30};
+  // Another process has held it for kLongestWait.
+  struct Busy {};
+
   explicit RefusalsLock(const std::string& path) : descriptor_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     if (descriptor_ < 0) {
       throw FileError(
           fmt::format("Não foi possível ler o arquivo \"{}\": {}", path, std::generic_category().message(errno)));
     }
-    while (flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+    // A process that holds it longer than any login takes is stuck, as at a card reader that does not answer: the
+    // call stops rather than wait with it.
+    const auto until = std::chrono::steady_clock::now() + kLongestWait;
+    while (flock(descriptor_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+      if (std::chrono::steady_clock::now() >= until) {
+        close(descriptor_);
+        throw Busy();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
   ~RefusalsLock() { close(descriptor_); }
@@ -204,6 +218,13 @@ CertificatePtr CertificateStore::Open(std::string_view name, const Secrets& secr
       lock.emplace(file);
     }
     refused = WasRefused(found->token, pin);
+  } catch (const RefusalsLock::Busy&) {
+    throw Error(fmt::format(
+        "O PIN do certificado \"{}\" não foi oferecido ao cartão ou token, porque outro processo usa há mais de {} "
+        "segundos o arquivo \"{}\", onde fica a marca de um PIN recusado: uma chamada que oferecia um PIN a um cartão "
+        "ou "
+        "token pode estar parada. Envie outra vez quando ela terminar, ou encerre-a.",
+        name, RefusalsLock::kLongestWait.count(), file));
   } catch (const FileError& error) {
     throw Error(fmt::format(
         "O PIN do certificado \"{}\" não foi oferecido ao cartão ou token, porque o arquivo \"{}\", onde fica a marca "

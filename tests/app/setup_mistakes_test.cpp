@@ -1,14 +1,18 @@
 // An installer's mistakes cost nothing: a wrong PIN does not lock the token, a path with an accent opens, and whatever
 // stops a call before its run is written where a support person finds it.
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/text/charset.h"
@@ -189,6 +193,34 @@ TEST(StoredPin, AMarkAfterACutOrSpoiltLineIsKept) {
     ASSERT_TRUE(office.SendBatch()) << office.Report();
     EXPECT_EQ(Logins(office), (std::vector<std::string>{"9999", kPin}));
   }
+}
+
+// A process that holds the marks, stuck at a reader that does not answer, holds no other host longer than any login
+// takes: that host offers no PIN and says why, and the next call, once the other has ended, goes.
+TEST(StoredPin, AHostThatHoldsTheMarksStopsNoOtherForLong) {
+  Office office;
+  InstallToken(office);
+  office.SetParameter("PAR_NFSE_PINCONDE", kPin);
+  office.Write(kRefusals, "");
+  // The lock stays with the shell's descriptor, which `sleep` takes over.
+  Process stuck({"sh", "-c", "exec 9<\"$0\"; flock 9; exec sleep 300", office.Path(kRefusals)});
+  const int marks = open(office.Path(kRefusals).c_str(), O_RDONLY | O_CLOEXEC);
+  while (flock(marks, LOCK_EX | LOCK_NB) == 0) {
+    flock(marks, LOCK_UN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  close(marks);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(office.SendBatch());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_THAT(office.Messages(), AllOf(HasSubstr("não foi oferecido ao cartão ou token"),
+                                       HasSubstr("outro processo usa há mais de"), HasSubstr(office.Path(kRefusals))));
+  EXPECT_THAT(Logins(office), IsEmpty());
+  EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
+
+  stuck.Kill(SIGKILL);
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_EQ(Logins(office), std::vector<std::string>{kPin});
 }
 
 // Hosts started at the same moment with the same wrong PIN: the first that offers it marks the refusal before any other
