@@ -331,12 +331,13 @@ class Statement {
 // The client reads a file name in the charset of the calling thread's locale, the engine converts it to that charset to
 // open the file, and the first conversion fixes the charset for the whole process. So the thread attaches in the locale
 // that the environment names, in which the names of its files are written; where that is none, or holds no accented
-// character (a host that never set a locale, a login that names none), in a UTF-8 one. The process's locale, which is
-// the host's, stays as it was.
+// character (a host that never set a locale, a login that names none), or where the file's name is in UTF-8 on the
+// disk (a folder that an installer made in a UTF-8 locale), in a UTF-8 one. The process's locale, which is the host's,
+// stays as it was.
 class FileNameLocale {
  public:
-  FileNameLocale() {
-    locale_ = newlocale(LC_CTYPE_MASK, "", nullptr);
+  explicit FileNameLocale(bool utf8_name) {
+    if (!utf8_name) locale_ = newlocale(LC_CTYPE_MASK, "", nullptr);
     if (locale_ && std::string_view(nl_langinfo_l(CODESET, locale_)) == "ANSI_X3.4-1968") {
       freelocale(locale_);
       locale_ = nullptr;
@@ -390,8 +391,9 @@ Connection::Connection(const Login& login) : handles_(std::make_unique<Handles>(
   // Without this the client reads the name and the password in the charset of the locale, and converts them.
   options.append({isc_dpb_utf8_filename, 0});
 
-  const std::string name = FileExists(login.database) ? ResolvePath(login.database) : login.database;
-  const FileNameLocale file_names;
+  const bool on_disk = FileExists(login.database);
+  const std::string name = on_disk ? ResolvePath(login.database) : login.database;
+  const FileNameLocale file_names(on_disk);
   try {
     Call(isc_attach_database, short{0}, name.c_str(), &handles_->database.value, static_cast<short>(options.size()),
          options.data());

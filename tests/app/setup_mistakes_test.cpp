@@ -299,26 +299,37 @@ TEST(DatabasePath, APathWithAnAccentOpensEmbeddedAndThroughAServerInAUtf8Locale)
   }
 }
 
-// A host whose login names a Latin-1 locale has its files' names, and its connection.ini, in Latin-1.
-TEST(DatabasePath, ALatin1PathOpensUnderALatin1Locale) {
+// A host whose login names a Latin-1 locale may have its connection.ini in Latin-1 or in UTF-8, and its database's
+// folder named in either: one made under that login is named in Latin-1, one made by an installer in a UTF-8 locale is
+// not.
+TEST(DatabasePath, AnAccentedPathOpensUnderALatin1LocaleWhateverItsNamesEncoding) {
   const TempFolder locales;
   Process compile({"localedef", "-i", "pt_BR", "-f", "ISO-8859-1", locales.Path("pt_BR.ISO-8859-1")});
   if (compile.Wait() != 0) GTEST_SKIP() << "No pt_BR.ISO-8859-1 locale to be made: " << compile.Errors();
-  Office office;
-  const std::string accented = office.Path(platform::ToWindows1252("Emissão NFSe/host.fdb"));
-  fs::create_directory(office.Path(platform::ToWindows1252("Emissão NFSe")));
-  fs::rename(office.DatabasePath(), accented);
-  office.SetConnection("DATABASENAME", office.Path("Emissão NFSe/host.fdb"));
-  office.Write("connection.ini", platform::ToWindows1252(platform::ReadBytes(office.Path("connection.ini"))));
+  for (const bool latin1_folder : {true, false}) {
+    for (const bool latin1_ini : {true, false}) {
+      SCOPED_TRACE(fmt::format("folder in {}, connection.ini in {}", latin1_folder ? "Latin-1" : "UTF-8",
+                               latin1_ini ? "Latin-1" : "UTF-8"));
+      Office office;
+      const std::string folder = latin1_folder ? platform::ToWindows1252("Emissão NFSe") : "Emissão NFSe";
+      const std::string accented = office.Path(folder + "/host.fdb");
+      fs::create_directory(office.Path(folder));
+      fs::rename(office.DatabasePath(), accented);
+      office.SetConnection("DATABASENAME", office.Path("Emissão NFSe/host.fdb"));
+      if (latin1_ini) {
+        office.Write("connection.ini", platform::ToWindows1252(platform::ReadBytes(office.Path("connection.ini"))));
+      }
 
-  setenv("LOCPATH", locales.Path().c_str(), 1);
-  setenv("LC_ALL", "pt_BR.ISO-8859-1", 1);
-  const bool sent = office.SendBatch();
-  unsetenv("LC_ALL");
-  unsetenv("LOCPATH");
-  fs::rename(accented, office.DatabasePath());
-  ASSERT_TRUE(sent) << office.Report();
-  EXPECT_EQ(office.Number(11), "7002");
+      setenv("LOCPATH", locales.Path().c_str(), 1);
+      setenv("LC_ALL", "pt_BR.ISO-8859-1", 1);
+      const bool sent = office.SendBatch();
+      unsetenv("LC_ALL");
+      unsetenv("LOCPATH");
+      fs::rename(accented, office.DatabasePath());
+      ASSERT_TRUE(sent) << office.Report();
+      EXPECT_EQ(office.Number(11), "7002");
+    }
+  }
 }
 
 struct Mistake {
