@@ -76,6 +76,15 @@ int CharsetOf(const XSQLVAR& variable) {
 
 bool IsWindows1252(int charset) { return charset == kWindows1252 || charset == kLatin1; }
 
+// The engine writes 7001 in a DOUBLE PRECISION as "7001.000000000000": a whole number reads as one, as a NUMERIC of no
+// decimals does, which a database of dialect 1 keeps in such a column.
+std::string WithoutZeroDecimals(std::string number) {
+  const size_t point = number.find('.');
+  if (point == number.npos || number.find_first_not_of('0', point + 1) != number.npos) return number;
+  number.erase(point);
+  return number;
+}
+
 // A value in the form that its parameter takes; the engine reads numbers and dates from text.
 struct Encoder {
   using Result = std::optional<std::string>;
@@ -103,6 +112,7 @@ class Descriptor {
     std::string data;
     short null = 0;
     ISC_QUAD blob{};
+    bool floating = false;  // A FLOAT or DOUBLE PRECISION, which the engine writes with all its digits.
   };
 
   template <class Describe>
@@ -213,6 +223,8 @@ class Statement {
       const XSQLVAR& column = output.Variables()[i];
       const size_t length = IsString(column) ? column.sqllen : kLongestNumberOrDate;
       output.SlotAt(i).data.resize(length + sizeof(short));
+      output.SlotAt(i).floating =
+          TypeOf(column) == SQL_DOUBLE || TypeOf(column) == SQL_FLOAT || TypeOf(column) == SQL_D_FLOAT;
       output.Attach(i, TypeOf(column) == SQL_TEXT ? SQL_TEXT : SQL_VARYING, length);
     }
 
@@ -289,6 +301,7 @@ class Statement {
         cell.bytes = slot.data.substr(0, slot.data.find_last_not_of(' ', column.sqllen - 1) + 1);
       } else {
         cell.bytes = slot.data.substr(sizeof(short), reinterpret_cast<const PARAMVARY*>(column.sqldata)->vary_length);
+        if (slot.floating) cell.bytes = WithoutZeroDecimals(std::move(*cell.bytes));
       }
     }
     return Row(std::move(cells));

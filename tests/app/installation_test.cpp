@@ -195,6 +195,24 @@ TEST(Installation, ANumberColumnOfWholeNumbersIsAccepted) {
   }
 }
 
+// A database of dialect 1 keeps a NUMERIC of no decimals as a DOUBLE PRECISION, which a legacy host's RPS numbers may
+// be: each note of a batch still finds its RPS's row, and the journal names the RPS as the host does.
+TEST(Installation, AnRpsNumberColumnOfDialect1sNumericFindsTheRows) {
+  Office office;
+  office.UseDialect1();
+  office.Sql("ALTER TABLE NFSE_RPS ADD RPS_LEGADO DOUBLE PRECISION");
+  office.Sql("UPDATE NFSE_RPS SET RPS_LEGADO = RPS_NUMERO");
+  office.SetConnection("COLUNA_NUMERO_RPS", "RPS_LEGADO");
+  ASSERT_TRUE(office.SendBatch()) << office.Report();
+  EXPECT_EQ(office.Number(10), "7001");
+  EXPECT_EQ(office.Number(11), "7002");
+
+  office.Sql("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = NULL WHERE ID = 11");
+  EXPECT_TRUE(office.Run(ConsultaNFSe("2"))) << office.Report();
+  EXPECT_EQ(office.Number(11), "7002");
+  EXPECT_THAT(office.Journal(), Each(Not(HasSubstr("2.000"))));
+}
+
 // A model whose notes give only the amounts from which the base and the net amount follow prints both, unless the
 // RPS that gave the other terms is gone.
 TEST(Installation, SaoPaulosPrintoutShowsTheBaseAndTheNetAmount) {

@@ -60,7 +60,8 @@ TEST_F(DatabaseTest, ValuesAreBoundAndComeBack) {
 
   const Row row = database
                       .Query(
-                          "SELECT E.*, RET_NFSE_DATA_EMISSAO D, RET_NFSE_XML X, ':ID' L, 57.00 N "
+                          "SELECT E.*, RET_NFSE_DATA_EMISSAO D, RET_NFSE_XML X, ':ID' L, 57.00 N, "
+                          "CAST(7001 AS DOUBLE PRECISION) W, CAST(-0.25 AS DOUBLE PRECISION) F "
                           "FROM DADOS_EMPRESA E, NFSE_RPS")
                       .at(0);
   EXPECT_EQ(row.Int("ID"), -3);
@@ -70,6 +71,9 @@ TEST_F(DatabaseTest, ValuesAreBoundAndComeBack) {
   EXPECT_TRUE(row.IsNull("X"));
   EXPECT_EQ(row.Text("L"), ":ID");
   EXPECT_EQ(row.Int("N"), 57);
+  // As a database of dialect 1 keeps a NUMERIC of no decimals.
+  EXPECT_EQ(row.Text("W"), "7001");
+  EXPECT_TRUE(row.Text("F").starts_with("-0.25")) << row.Text("F");
   EXPECT_THAT([&] { row.Text("OUTRA"); }, Raises<Error>("OUTRA"));
   EXPECT_THAT([&] { database.Execute("DELETE FROM NFSE_RPS WHERE ID = :ID"); }, Raises<Error>("ID"));
 }
