@@ -354,10 +354,11 @@ struct Longest {
 
 Longest LongestOf(const std::string& provider) {
   static const std::map<std::string, Longest> kOwn = {
-      // tpNumero, of the note and of the batch that stands for the protocol, is an xs:long.
-      {"SaoPaulo", {.number = 12, .code = 8, .protocol = 19}},
-      {"BLUMENAU", {.number = 12, .code = 8, .protocol = 19}},
-      {"DSF", {.code = 255}},
+      // tpNumero, of the note and of the batch that stands for the protocol, has twelve digits at most; DSF's is
+      // at most 2147483647.
+      {"SaoPaulo", {.number = 12, .code = 8, .protocol = 12}},
+      {"BLUMENAU", {.number = 12, .code = 8, .protocol = 12}},
+      {"DSF", {.number = 10, .code = 255, .protocol = 10}},
       {"El", {.code = 32}},
       {"Lexsom", {.code = 10}},
       {"GovDigital", {.code = 50, .protocol = 0}},

@@ -478,7 +478,8 @@ class TzunRemetenteDasRespostasDSF : public TzunCollectionItem {
 };
 
 class TzunDSFCollection : public TzunNFSeCollection {
-  TamanhosDaNota Tamanhos() const override { return {.codigo_verificacao = 255}; }
+  // The note's number and the batch's, which stands for the protocol, are tpNumero: at most 2147483647.
+  TamanhosDaNota Tamanhos() const override { return {.numero = 10, .codigo_verificacao = 255, .protocolo = 10}; }
   void RegistrarComandos() override {
     Adicionar<TzunGerarXMLPorTX2DSF>("GerarXMLPorTX2");
     Adicionar<TzunCorrigeXmlAbrasf>("CorrigirXml");

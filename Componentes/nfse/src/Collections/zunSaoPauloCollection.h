@@ -149,8 +149,8 @@ class TzunGerarRegisterXmlNFSeSaoPaulo : public TzunGerarRegisterXmlRpsComAssina
 
 class TzunSaoPauloCollection : public TzunNFSeCollection {
  protected:
-  // A note's number and the batch's, which stands for the protocol, are xs:long.
-  TamanhosDaNota Tamanhos() const override { return {.numero = 12, .codigo_verificacao = 8, .protocolo = 19}; }
+  // A note's number and the batch's, which stands for the protocol, are tpNumero: twelve digits at most.
+  TamanhosDaNota Tamanhos() const override { return {.numero = 12, .codigo_verificacao = 8, .protocolo = 12}; }
 
   void RegistrarComandos() override;
 
