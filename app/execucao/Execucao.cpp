@@ -84,10 +84,10 @@ void Execucao::CarregarConfiguracao() {
 }
 
 Parametros Execucao::CarregarParametros() {
-  // Only a send stores a protocol, and a cancellation stores no note: what an operation never writes may be of any
-  // length, as a note issued before the columns were shortened is cancelled.
+  // Only a first send stores a protocol, and a cancellation stores no note: what an operation never writes may be of
+  // any length, as a note issued before the columns were shortened is cancelled, and a batch sent before is read.
   TamanhosDaNota tamanhos = nfse.Tamanhos();
-  if (pedido.modo != Modo::kEnvio) tamanhos.protocolo = 0;
+  if (pedido.modo != Modo::kEnvio || !pedido.PrimeiroEnvio) tamanhos.protocolo = 0;
   if (pedido.modo == Modo::kCancelamento) tamanhos.numero = tamanhos.codigo_verificacao = 0;
   banco.ConferirColunasGravadas(tamanhos);
   const std::optional<int64_t> lote = banco.LerNumeroLote(pedido.IdRps);

@@ -128,7 +128,8 @@ TEST(Installation, ColumnsOfOtherTypesThatTakeTheValuesAreAccepted) {
   EXPECT_FALSE(office.Rps(10).IsNull("RET_NFSE_DATA_CANCELAMENTO"));
 }
 
-// Only a send stores the protocol, so a consultation goes with a column that is too short for it.
+// Only a first send stores the protocol, so a consultation, and the reading of a batch sent before, go with a column
+// that is too short for it.
 TEST(Installation, AProtocolColumnTooShortStopsOnlyTheSend) {
   Office office;
   office.Sql("ALTER TABLE NFSE_RPS DROP RET_PROTOCOLO_ASSINCRONO");
@@ -138,6 +139,21 @@ TEST(Installation, AProtocolColumnTooShortStopsOnlyTheSend) {
   EXPECT_THAT(office.Service().Exchanges(), IsEmpty());
   office.Run(ConsultaNFSe("1"));
   EXPECT_THAT(office.Service().Exchanges(), SizeIs(1)) << office.Report();
+
+  // Sent before the column was shortened; its notes are then read with the protocol that the column holds.
+  Office sent;
+  sent.Service().SetInProcessing(true);
+  sent.SendBatch();
+  sent.Service().SetInProcessing(false);
+  sent.Sql("ALTER TABLE NFSE_RPS ADD SHORTER VARCHAR(10)");
+  sent.Sql("UPDATE NFSE_RPS SET SHORTER = RET_PROTOCOLO_ASSINCRONO");
+  sent.Sql("ALTER TABLE NFSE_RPS DROP RET_PROTOCOLO_ASSINCRONO");
+  sent.Sql("ALTER TABLE NFSE_RPS ALTER SHORTER TO RET_PROTOCOLO_ASSINCRONO");
+  ASSERT_EQ(sent.Number(10), "") << sent.Report();
+  ASSERT_NE(sent.Rps(10).Text("RET_PROTOCOLO_ASSINCRONO"), "") << sent.Report();
+  EXPECT_TRUE(sent.Run(ProcessarLote(10, {.first = false}))) << sent.Report();
+  EXPECT_THAT(sent.Messages(), Not(HasSubstr("Nada foi enviado")));
+  EXPECT_EQ(sent.Number(10), "7001") << sent.Report();
 }
 
 // A legacy host's database of dialect 1, which knows no CURRENT_DATE, serves every call and records a cancellation;
