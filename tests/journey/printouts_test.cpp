@@ -8,6 +8,7 @@
 
 #include "tests/journey/row_host.h"
 #include "tests/journey/rows/set_up.h"
+#include "tests/municipality/host_settings.h"
 
 namespace test {
 namespace {
@@ -123,6 +124,34 @@ TEST(Printout, ACancellationThatANoteSaysFailedIsNotPrinted) {
     ASSERT_TRUE(platform::Contains(service.Exchanges().back().answer, "NfseCancelamento")) << service.Transcript();
     EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "");
     EXPECT_THAT(Words(app.PdfText(kBatch, service.Notes().front().number)), Not(HasSubstr("CANCELADA")));
+  }
+}
+
+// A note's own cancellation whose flag says it failed, though it names the note and a date, is neither recorded nor
+// printed; one whose flag says true is both.
+TEST(Printout, ANotesOwnCancellationIsStoredAndPrintedAsItsFlagSays) {
+  const Journey& row = JourneyNamed("INTERSOL");
+  for (const auto& [flag, cancelled] : {std::pair{"false", false}, {" 0 ", false}, {"true", true}, {"1", true}}) {
+    SCOPED_TRACE(flag);
+    Application app(StrictOptions(row));
+    PrepareHost(row, app);
+    Municipality& service = app.Service();
+    Dialect dialect = StrictOptions(row).dialect;
+    dialect.answer_edits.push_back(
+        {"</Nfse></CompNfse>",
+         fmt::format("</Nfse><NfseCancelamento><Confirmacao><Pedido><InfPedidoCancelamento><IdentificacaoNfse>"
+                     "<Numero>7001</Numero><Cnpj>{}</Cnpj><InscricaoMunicipal>{}</InscricaoMunicipal>"
+                     "<CodigoMunicipio>3550308</CodigoMunicipio></IdentificacaoNfse><CodigoCancelamento>1"
+                     "</CodigoCancelamento></InfPedidoCancelamento></Pedido><InfConfirmacaoCancelamento>"
+                     "<Sucesso>{}</Sucesso><DataHora>2024-03-05T10:00:00</DataHora></InfConfirmacaoCancelamento>"
+                     "</Confirmacao></NfseCancelamento></CompNfse>",
+                     kCnpj, kInscricaoMunicipal, flag)});
+    service.SetDialect(dialect);
+    ASSERT_FALSE(ShowTheBatch(row, app).empty());
+    ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();
+    ASSERT_TRUE(platform::Contains(service.Exchanges().back().answer, "NfseCancelamento")) << service.Transcript();
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO").empty(), !cancelled) << app.Report();
+    EXPECT_EQ(platform::Contains(Words(app.PdfText(kBatch, service.Notes().front().number)), "CANCELADA"), cancelled);
   }
 }
 
