@@ -127,6 +127,36 @@ TEST(Printout, ACancellationThatANoteSaysFailedIsNotPrinted) {
   }
 }
 
+// A note of the ABRASF first model repeats the service of its RPS, amounts and taker, so a reprint without the request
+// log prints what the send printed, for each row whose notes follow it.
+class FirstModelReprintTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(FirstModelReprintTest, PrintsNothingAsUnknownWithoutTheRequestLog) {
+  const Journey& row = JourneyNamed(GetParam());
+  Application app(StrictOptions(row));
+  PrepareHost(row, app);
+  ASSERT_FALSE(ShowTheBatch(row, app).empty());
+  ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();
+  if (!row.synchronous) app.RunAll({ProcessarLote(kFirstRow)});
+  ASSERT_THAT(app.Service().Notes(), Not(IsEmpty()));
+  std::filesystem::remove_all(app.Path("Log"));
+  app.Sql("DELETE FROM USUARIO_LOG");
+
+  ASSERT_TRUE(app.RunAll({ExportaPDF(kFirstRow)}).at(0)) << app.Report();
+  const std::string printed = Words(app.PdfText(kBatch, app.Service().Notes().front().number));
+  EXPECT_THAT(printed,
+              AllOf(Not(HasSubstr("desconhecido")), Not(HasSubstr("Impressa sem o RPS")), HasSubstr("R$ 0,00")));
+  EXPECT_THAT(platform::Join(app.Journal(), "\n"), Not(HasSubstr("gerado sem o RPS")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, FirstModelReprintTest,
+                         testing::Values("ABACO", "ABRASF", "BETHA", "BeloHorizonte", "BeloHorizonte_sync", "CSM",
+                                         "Curitiba", "DEVEL", "FissLex", "GINFES", "GOVBR", "INTERSOL", "ISSIntel",
+                                         "ISSNETONLINE", "Lexsom", "METROPOLIS", "NATAL", "PUBLICA", "PUBLICA_sync",
+                                         "RioDeJaneiro", "SIMPLISS", "Salvador", "TECSYSTEM", "THEMA", "TIPLAN",
+                                         "Tinus", "WebIss"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // A note's own cancellation whose flag says it failed, though it names the note and a date, is neither recorded nor
 // printed; one whose flag says true is both.
 TEST(Printout, ANotesOwnCancellationIsStoredAndPrintedAsItsFlagSays) {
