@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 #include "tests/journey/row_host.h"
@@ -158,11 +159,13 @@ INSTANTIATE_TEST_SUITE_P(Providers, FirstModelReprintTest,
                          [](const auto& info) { return std::string(info.param); });
 
 // A note's own cancellation whose flag says it failed, though it names the note and a date, is neither recorded nor
-// printed; one whose flag says true is both.
+// printed; one whose flag says true is both. ISSIntel reads a note's cancellation by the number that it names.
 TEST(Printout, ANotesOwnCancellationIsStoredAndPrintedAsItsFlagSays) {
-  const Journey& row = JourneyNamed("INTERSOL");
-  for (const auto& [flag, cancelled] : {std::pair{"false", false}, {" 0 ", false}, {"true", true}, {"1", true}}) {
-    SCOPED_TRACE(flag);
+  for (const auto& [name, flag, cancelled] :
+       {std::tuple{"INTERSOL", "false", false}, {"INTERSOL", " 0 ", false}, {"INTERSOL", "true", true},
+        {"INTERSOL", "1", true}, {"ISSIntel", "false", false}, {"ISSIntel", " 0 ", false}}) {
+    SCOPED_TRACE(fmt::format("{} {}", name, flag));
+    const Journey& row = JourneyNamed(name);
     Application app(StrictOptions(row));
     PrepareHost(row, app);
     Municipality& service = app.Service();
