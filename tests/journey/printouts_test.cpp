@@ -161,9 +161,12 @@ INSTANTIATE_TEST_SUITE_P(Providers, FirstModelReprintTest,
 // A note's own cancellation whose flag says it failed, though it names the note and a date, is neither recorded nor
 // printed; one whose flag says true is both. ISSIntel reads a note's cancellation by the number that it names.
 TEST(Printout, ANotesOwnCancellationIsStoredAndPrintedAsItsFlagSays) {
-  for (const auto& [name, flag, cancelled] :
-       {std::tuple{"INTERSOL", "false", false}, {"INTERSOL", " 0 ", false}, {"INTERSOL", "true", true},
-        {"INTERSOL", "1", true}, {"ISSIntel", "false", false}, {"ISSIntel", " 0 ", false}}) {
+  for (const auto& [name, flag, cancelled] : {std::tuple{"INTERSOL", "false", false},
+                                              {"INTERSOL", " 0 ", false},
+                                              {"INTERSOL", "true", true},
+                                              {"INTERSOL", "1", true},
+                                              {"ISSIntel", "false", false},
+                                              {"ISSIntel", " 0 ", false}}) {
     SCOPED_TRACE(fmt::format("{} {}", name, flag));
     const Journey& row = JourneyNamed(name);
     Application app(StrictOptions(row));
