@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 #include "tests/journey/row_host.h"
 #include "tests/journey/rows/set_up.h"
+#include "tests/municipality/host_settings.h"
 
 namespace test {
 namespace {
@@ -123,6 +125,69 @@ TEST(Printout, ACancellationThatANoteSaysFailedIsNotPrinted) {
     ASSERT_TRUE(platform::Contains(service.Exchanges().back().answer, "NfseCancelamento")) << service.Transcript();
     EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "");
     EXPECT_THAT(Words(app.PdfText(kBatch, service.Notes().front().number)), Not(HasSubstr("CANCELADA")));
+  }
+}
+
+// A note of the ABRASF first model repeats the service of its RPS, amounts and taker, so a reprint without the request
+// log prints what the send printed, for each row whose notes follow it.
+class FirstModelReprintTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(FirstModelReprintTest, PrintsNothingAsUnknownWithoutTheRequestLog) {
+  const Journey& row = JourneyNamed(GetParam());
+  Application app(StrictOptions(row));
+  PrepareHost(row, app);
+  ASSERT_FALSE(ShowTheBatch(row, app).empty());
+  ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();
+  if (!row.synchronous) app.RunAll({ProcessarLote(kFirstRow)});
+  ASSERT_THAT(app.Service().Notes(), Not(IsEmpty()));
+  std::filesystem::remove_all(app.Path("Log"));
+  app.Sql("DELETE FROM USUARIO_LOG");
+
+  ASSERT_TRUE(app.RunAll({ExportaPDF(kFirstRow)}).at(0)) << app.Report();
+  const std::string printed = Words(app.PdfText(kBatch, app.Service().Notes().front().number));
+  EXPECT_THAT(printed,
+              AllOf(Not(HasSubstr("desconhecido")), Not(HasSubstr("Impressa sem o RPS")), HasSubstr("R$ 0,00")));
+  EXPECT_THAT(platform::Join(app.Journal(), "\n"), Not(HasSubstr("gerado sem o RPS")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, FirstModelReprintTest,
+                         testing::Values("ABACO", "ABRASF", "BETHA", "BeloHorizonte", "BeloHorizonte_sync", "CSM",
+                                         "Curitiba", "DEVEL", "FissLex", "GINFES", "GOVBR", "INTERSOL", "ISSIntel",
+                                         "ISSNETONLINE", "Lexsom", "METROPOLIS", "NATAL", "PUBLICA", "PUBLICA_sync",
+                                         "RioDeJaneiro", "SIMPLISS", "Salvador", "TECSYSTEM", "THEMA", "TIPLAN",
+                                         "Tinus", "WebIss"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A note's own cancellation whose flag says it failed, though it names the note and a date, is neither recorded nor
+// printed; one whose flag says true is both. ISSIntel reads a note's cancellation by the number that it names.
+TEST(Printout, ANotesOwnCancellationIsStoredAndPrintedAsItsFlagSays) {
+  for (const auto& [name, flag, cancelled] : {std::tuple{"INTERSOL", "false", false},
+                                              {"INTERSOL", " 0 ", false},
+                                              {"INTERSOL", "true", true},
+                                              {"INTERSOL", "1", true},
+                                              {"ISSIntel", "false", false},
+                                              {"ISSIntel", " 0 ", false}}) {
+    SCOPED_TRACE(fmt::format("{} {}", name, flag));
+    const Journey& row = JourneyNamed(name);
+    Application app(StrictOptions(row));
+    PrepareHost(row, app);
+    Municipality& service = app.Service();
+    Dialect dialect = StrictOptions(row).dialect;
+    dialect.answer_edits.push_back(
+        {"</Nfse></CompNfse>",
+         fmt::format("</Nfse><NfseCancelamento><Confirmacao><Pedido><InfPedidoCancelamento><IdentificacaoNfse>"
+                     "<Numero>7001</Numero><Cnpj>{}</Cnpj><InscricaoMunicipal>{}</InscricaoMunicipal>"
+                     "<CodigoMunicipio>3550308</CodigoMunicipio></IdentificacaoNfse><CodigoCancelamento>1"
+                     "</CodigoCancelamento></InfPedidoCancelamento></Pedido><InfConfirmacaoCancelamento>"
+                     "<Sucesso>{}</Sucesso><DataHora>2024-03-05T10:00:00</DataHora></InfConfirmacaoCancelamento>"
+                     "</Confirmacao></NfseCancelamento></CompNfse>",
+                     kCnpj, kInscricaoMunicipal, flag)});
+    service.SetDialect(dialect);
+    ASSERT_FALSE(ShowTheBatch(row, app).empty());
+    ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();
+    ASSERT_TRUE(platform::Contains(service.Exchanges().back().answer, "NfseCancelamento")) << service.Transcript();
+    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO").empty(), !cancelled) << app.Report();
+    EXPECT_EQ(platform::Contains(Words(app.PdfText(kBatch, service.Notes().front().number)), "CANCELADA"), cancelled);
   }
 }
 

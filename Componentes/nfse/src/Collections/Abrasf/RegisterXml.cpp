@@ -55,7 +55,11 @@ std::string TzunGerarRegisterXmlNFSeAbrasf::MontarRegisterXmlRps(TzunCustomNFSe&
 }
 
 bool TzunGerarRegisterXmlNFSeAbrasf::TrazORps(Node nota) {
-  return !nota.Descendants("InfDeclaracaoPrestacaoServico").empty() || !nota.Descendants("InfRps").empty();
+  if (!nota.Descendants("InfDeclaracaoPrestacaoServico").empty() || !nota.Descendants("InfRps").empty()) return true;
+  // A note of the first model repeats the service of its RPS, amounts and all, and its taker.
+  return std::ranges::any_of(nota.Descendants("Servico"), [](Node servico) {
+    return servico.Parent().LocalName() == "InfNfse" && servico.Child("Valores");
+  });
 }
 
 ChaveRps TzunGerarRegisterXmlNFSeAbrasf::ChaveDaNfse(TzunCustomNFSe&, Node nota) { return ChaveAbrasf(nota); }

@@ -49,7 +49,7 @@ class TzunGerarRegisterXmlNFSeAbrasf : public TzunGerarRegisterXmlNFSeItem {
   virtual ChaveRps ChaveDoPonteiro(TzunCustomNFSe& nfse, Node nota) { return ChaveDaNfse(nfse, nota); }
 
   // Whether the note itself holds what its RPS gave, so that without that RPS nothing of it is unknown. By default a
-  // note of the second model, which holds its RPS as it was issued.
+  // note of the second model, which holds its RPS as it was issued, and one of the first, which repeats its service.
   virtual bool TrazORps(Node nota);
 
   // One value for each path (Componente/Impressao/Caminho.h).
