@@ -173,6 +173,32 @@ TEST(LostCancellation, OfADsfNoteIsRecordedWhenTheNoteIsConsulted) {
   }
 }
 
+// In homologation no protocol is stored, so a batch whose fetch was lost, or found in processing, cannot be fetched
+// again: the journal does not say to, but what can be done there.
+TEST_P(LostAnswers, InHomologationSendTheClerkToNoFetchOfABatchWithoutAStoredProtocol) {
+  if (row_.synchronous || !row_.refuses_batch.empty()) GTEST_SKIP() << "No fetch";
+  for (const bool lost : {true, false}) {
+    SCOPED_TRACE(lost ? "the fetch's answer is lost" : "the batch is in processing");
+    Application app(HostOptionsOf(row_));
+    PrepareHost(row_, app);
+    app.SetConfig("Ambiente", "2");
+    app.Service().RejectNext(Kind::kSend, "E44", "Lote recusado pelo fisco");
+    app.Run(Send());
+    if (app.Service().Exchanges().empty()) GTEST_SKIP() << "Nothing is sent in homologation";
+    AddRowsOf(row_, app.Service().Exchanges().at(0).message, app);
+
+    app.Service().SetInProcessing(!lost);
+    app.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) { return serve(); });
+    app.Service().HandleNext([lost](const Exchange&, const std::function<Reply()>& serve) {
+      Reply reply = serve();
+      reply.drop = lost;
+      return reply;
+    });
+    EXPECT_FALSE(app.Run(Send()));
+    EXPECT_THAT(app.Journal().back(), Not(HasSubstr("consulte-o mais tarde"))) << app.Report();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Providers, LostAnswers, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
 
