@@ -269,10 +269,15 @@ class EnvioLote {
   }
 
   bool ConsultarLoteAssincrono() {
-    ressalva_ =
-        protocolo_.empty()
-            ? AntesDeReenviar("não há protocolo gravado, e a prefeitura pode tê-lo recebido")
-            : fmt::format("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo {}.", protocolo_);
+    // Only a stored protocol lets the batch be fetched later, and none is stored in homologation.
+    if (protocolo_.empty()) {
+      ressalva_ = AntesDeReenviar("não há protocolo gravado, e a prefeitura pode tê-lo recebido");
+    } else if (!execucao_.EmProducao()) {
+      ressalva_ =
+          AntesDeReenviar(fmt::format("foi enviado com o protocolo {}, que em homologação não é gravado", protocolo_));
+    } else {
+      ressalva_ = fmt::format("Não reenvie o lote: consulte-o mais tarde. Foi enviado com o protocolo {}.", protocolo_);
+    }
     vista_.Exibir(Aba::kXmlFormatado, "Protocolo: " + protocolo_);
     // A service may take an empty protocol and answer that it knows none: without one nothing is asked.
     if (protocolo_.empty()) throw EzunException("Não há protocolo com que consultar o lote: nada foi enviado.");
@@ -343,7 +348,13 @@ class EnvioLote {
 
   // Of the answers without a note, only a refusal makes it safe to send the batch again.
   void AnotarInsucesso(const TRetorno& retorno) {
-    if (retorno.Status == StatusRetorno::kEmProcessamento) ressalva_ = kEmProcessamento;
+    // As for a lost fetch, only a stored protocol lets the batch be fetched later.
+    if (retorno.Status == StatusRetorno::kEmProcessamento) {
+      ressalva_ =
+          execucao_.EmProducao()
+              ? kEmProcessamento
+              : AntesDeReenviar("a prefeitura ainda o processa, e em homologação o seu protocolo não é gravado");
+    }
     if (retorno.Status == StatusRetorno::kErro && !retorno.Inconclusivo) ressalva_.clear();
   }
 
