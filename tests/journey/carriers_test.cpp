@@ -71,14 +71,7 @@ class Carriers : public testing::TestWithParam<Journey> {
     });
   }
 
-  std::string Run(const Call& call, bool* result = nullptr) {
-    const size_t before = app_.Journal().size();
-    const bool done = app_.Run(call);
-    if (result) *result = done;
-    const std::vector<std::string> journal = app_.Journal();
-    return platform::Join(std::vector(journal.begin() + static_cast<long>(before), journal.end()), "\n") +
-           app_.Messages();
-  }
+  std::string Run(const Call& call, bool* result = nullptr) { return JournaledAndShown(app_, call, result); }
   std::string Column(const char* name) { return app_.Rps(kFirstRow).Text(name); }
   void Forget() {
     app_.Sql(fmt::format("UPDATE NFSE_RPS SET RET_NFSE_NUMERO = NULL, RET_NFSE_XML = NULL WHERE ID = {}", kFirstRow));

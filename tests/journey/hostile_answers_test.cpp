@@ -311,13 +311,9 @@ class HostileAnswers : public testing::TestWithParam<Journey> {
 
   // What the call journaled and showed.
   std::string Run(const Call& call, bool* result = nullptr) {
-    const size_t before = app_.Journal().size();
-    const bool done = app_.Run(call);
-    if (result) *result = done;
+    const std::string said = JournaledAndShown(app_, call, result);
     *armed_ = false;
-    const std::vector<std::string> journal = app_.Journal();
-    return platform::Join(std::vector(journal.begin() + static_cast<long>(before), journal.end()), "\n") +
-           app_.Messages();
+    return said;
   }
 
   std::string Column(const char* name) { return app_.Rps(kFirstRow).Text(name); }

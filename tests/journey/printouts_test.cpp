@@ -104,30 +104,6 @@ TEST(Printout, WithoutItsRpsOnlyWhatTheModelHasIsUnknown) {
   EXPECT_THAT(platform::Join(app.Journal(), "\n"), HasSubstr("gerado sem o RPS"));
 }
 
-// A note may carry a cancellation that its flag says was not done, in either spelling that xs:boolean allows: the
-// note prints as it is, not cancelled.
-TEST(Printout, ACancellationThatANoteSaysFailedIsNotPrinted) {
-  const Journey& row = JourneyNamed("INTERSOL");
-  for (const char* flag : {"false", " 0 "}) {
-    SCOPED_TRACE(flag);
-    Application app(StrictOptions(row));
-    PrepareHost(row, app);
-    Municipality& service = app.Service();
-    Dialect dialect = StrictOptions(row).dialect;
-    dialect.answer_edits.push_back(
-        {"</Nfse></CompNfse>",
-         fmt::format("</Nfse><NfseCancelamento><Confirmacao><InfConfirmacaoCancelamento><Sucesso>{}</Sucesso>"
-                     "</InfConfirmacaoCancelamento></Confirmacao></NfseCancelamento></CompNfse>",
-                     flag)});
-    service.SetDialect(dialect);
-    ASSERT_FALSE(ShowTheBatch(row, app).empty());
-    ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();
-    ASSERT_TRUE(platform::Contains(service.Exchanges().back().answer, "NfseCancelamento")) << service.Transcript();
-    EXPECT_EQ(app.Rps(kFirstRow).Text("RET_NFSE_DATA_CANCELAMENTO"), "");
-    EXPECT_THAT(Words(app.PdfText(kBatch, service.Notes().front().number)), Not(HasSubstr("CANCELADA")));
-  }
-}
-
 // A note of the ABRASF first model repeats the service of its RPS, amounts and taker, so a reprint without the request
 // log prints what the send printed, for each row whose notes follow it.
 class FirstModelReprintTest : public testing::TestWithParam<const char*> {};
@@ -158,16 +134,25 @@ INSTANTIATE_TEST_SUITE_P(Providers, FirstModelReprintTest,
                                          "Tinus", "WebIss"),
                          [](const auto& info) { return std::string(info.param); });
 
-// A note's own cancellation whose flag says it failed, though it names the note and a date, is neither recorded nor
-// printed; one whose flag says true is both. ISSIntel reads a note's cancellation by the number that it names.
+// A note's own cancellation whose flag says it failed, in either spelling that xs:boolean allows, is neither recorded
+// nor printed, whether it names the note and a date or holds its flag alone; one whose flag says true is both. ISSIntel
+// reads a note's cancellation by the number that it names.
 TEST(Printout, ANotesOwnCancellationIsStoredAndPrintedAsItsFlagSays) {
-  for (const auto& [name, flag, cancelled] : {std::tuple{"INTERSOL", "false", false},
-                                              {"INTERSOL", " 0 ", false},
-                                              {"INTERSOL", "true", true},
-                                              {"INTERSOL", "1", true},
-                                              {"ISSIntel", "false", false},
-                                              {"ISSIntel", " 0 ", false}}) {
-    SCOPED_TRACE(fmt::format("{} {}", name, flag));
+  const std::string named = fmt::format(
+      "<Pedido><InfPedidoCancelamento><IdentificacaoNfse><Numero>7001</Numero><Cnpj>{}</Cnpj><InscricaoMunicipal>{}"
+      "</InscricaoMunicipal><CodigoMunicipio>3550308</CodigoMunicipio></IdentificacaoNfse><CodigoCancelamento>1"
+      "</CodigoCancelamento></InfPedidoCancelamento></Pedido>",
+      kCnpj, kInscricaoMunicipal);
+  constexpr char kDate[] = "<DataHora>2024-03-05T10:00:00</DataHora>";
+  for (const auto& [name, flag, names_the_note, cancelled] : {std::tuple{"INTERSOL", "false", false, false},
+                                                              {"INTERSOL", " 0 ", false, false},
+                                                              {"INTERSOL", "false", true, false},
+                                                              {"INTERSOL", " 0 ", true, false},
+                                                              {"INTERSOL", "true", true, true},
+                                                              {"INTERSOL", "1", true, true},
+                                                              {"ISSIntel", "false", true, false},
+                                                              {"ISSIntel", " 0 ", true, false}}) {
+    SCOPED_TRACE(fmt::format("{} {}{}", name, flag, names_the_note ? " naming the note" : ""));
     const Journey& row = JourneyNamed(name);
     Application app(StrictOptions(row));
     PrepareHost(row, app);
@@ -175,13 +160,9 @@ TEST(Printout, ANotesOwnCancellationIsStoredAndPrintedAsItsFlagSays) {
     Dialect dialect = StrictOptions(row).dialect;
     dialect.answer_edits.push_back(
         {"</Nfse></CompNfse>",
-         fmt::format("</Nfse><NfseCancelamento><Confirmacao><Pedido><InfPedidoCancelamento><IdentificacaoNfse>"
-                     "<Numero>7001</Numero><Cnpj>{}</Cnpj><InscricaoMunicipal>{}</InscricaoMunicipal>"
-                     "<CodigoMunicipio>3550308</CodigoMunicipio></IdentificacaoNfse><CodigoCancelamento>1"
-                     "</CodigoCancelamento></InfPedidoCancelamento></Pedido><InfConfirmacaoCancelamento>"
-                     "<Sucesso>{}</Sucesso><DataHora>2024-03-05T10:00:00</DataHora></InfConfirmacaoCancelamento>"
-                     "</Confirmacao></NfseCancelamento></CompNfse>",
-                     kCnpj, kInscricaoMunicipal, flag)});
+         fmt::format("</Nfse><NfseCancelamento><Confirmacao>{}<InfConfirmacaoCancelamento><Sucesso>{}</Sucesso>{}"
+                     "</InfConfirmacaoCancelamento></Confirmacao></NfseCancelamento></CompNfse>",
+                     names_the_note ? named : "", flag, names_the_note ? kDate : "")});
     service.SetDialect(dialect);
     ASSERT_FALSE(ShowTheBatch(row, app).empty());
     ASSERT_TRUE(app.RunAll({ProcessarLote(kFirstRow, {.synchronous = row.synchronous})}).at(0)) << app.Report();

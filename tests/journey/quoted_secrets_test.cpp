@@ -66,11 +66,7 @@ class QuotedSecrets : public testing::TestWithParam<Journey> {
       if (raw) reply.body = QuotedRaw(reply.body);
       return reply;
     });
-    const size_t before = app_.Journal().size();
-    app_.Run(call);
-    const std::vector<std::string> journal = app_.Journal();
-    return platform::Join(std::vector(journal.begin() + static_cast<long>(before), journal.end()), "\n") +
-           app_.Messages() + app_.ErrorLog();
+    return JournaledAndShown(app_, call) + app_.ErrorLog();
   }
 
   void ExpectNoSecret(const Call& call, Reply* sent = nullptr) {

@@ -113,12 +113,9 @@ class RemarksTest : public testing::TestWithParam<Journey> {
       if (!changed.empty()) reply.body = platform::EncodeXml(changed, platform::DeclaredEncoding(reply.body));
       return reply;
     });
-    const size_t before = app_.Journal().size();
-    app_.RunAll({call});
+    const std::string said = JournaledAndShown(app_, call);
     EXPECT_NE(changed, "") << "No place for the remark in " << service_.Transcript();
-    const std::vector<std::string> journal = app_.Journal();
-    return platform::Join(std::vector(journal.begin() + static_cast<long>(before), journal.end()), "\n") + "\n" +
-           app_.Messages();
+    return said;
   }
 
   Call Send() const { return ProcessarLote(kFirstRow, {.synchronous = row_.synchronous}); }

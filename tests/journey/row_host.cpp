@@ -60,6 +60,15 @@ std::string ShowTheBatch(const Journey& journey, Application& app) {
   return send->message;
 }
 
+std::string JournaledAndShown(Application& app, const Call& call, bool* result) {
+  const size_t before = app.Journal().size();
+  const bool done = app.Run(call);
+  if (result) *result = done;
+  const std::vector<std::string> journal = app.Journal();
+  return platform::Join(std::vector(journal.begin() + static_cast<long>(before), journal.end()), "\n") + "\n" +
+         app.Messages();
+}
+
 int IbgeCodeOf(const Application& app) {
   for (const auto& [key, code] : nfse::LinhasDeLocais()) {
     if (platform::EqualsIgnoreCase(key, app.City())) return static_cast<int>(platform::ParseInt(code).value_or(0));

@@ -31,6 +31,9 @@ void AddRowsOf(const Journey& journey, const std::string& batch, Application& ap
 // the batch, or empty, with a failure, where none reached the municipality.
 std::string ShowTheBatch(const Journey& journey, Application& app);
 
+// Runs the call: the rows that it added to the journal, a line each, then what it showed; `result` gets its result.
+std::string JournaledAndShown(Application& app, const Call& call, bool* result = nullptr);
+
 // The IBGE code of the application's municipality; 0 when nfseLocais.ini has none.
 int IbgeCodeOf(const Application& app);
 
