@@ -38,13 +38,8 @@ std::string WithCarrierRenamed(const std::string& body) {
   return renamed ? document->Xml() : "";
 }
 
-class Carriers : public testing::TestWithParam<Journey> {
+class Carriers : public RowTest {
  protected:
-  void SetUp() override { PrepareHost(row_, app_); }
-  void TearDown() override {
-    if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
-  }
-
   // The installation's own answer map: the provider's, with the renamed element among its carriers; none for false.
   void DeclareInOwnMap(bool declare) {
     const std::string map = app_.Path("Scripts/" + row_.provider + "/Retorno.ini");
@@ -80,9 +75,6 @@ class Carriers : public testing::TestWithParam<Journey> {
     const std::string number = app_.Service().Notes().at(0).rps_number;
     return number.empty() ? "1" : number;
   }
-
-  const Journey& row_ = GetParam();
-  Application app_{HostOptionsOf(row_)};
 };
 
 TEST_P(Carriers, AreThoseThatTheMapInUseDeclares) {

@@ -102,13 +102,9 @@ int Replace(std::string& body, const std::string& from, const std::string& to) {
   return count;
 }
 
-class ConfirmationTest : public testing::TestWithParam<Journey> {
+class ConfirmationTest : public RowTest {
  protected:
-  void SetUp() override { PrepareHost(row_, app_); }
-
-  void TearDown() override {
-    if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
-  }
+  ConfirmationTest() : RowTest(StrictOptions) {}
 
   // A rejected send shows the batch, whose RPS then get their rows.
   void ShowTheBatch() {
@@ -130,9 +126,6 @@ class ConfirmationTest : public testing::TestWithParam<Journey> {
   std::string Journal() { return platform::Join(app_.Journal(), "\n") + app_.Messages(); }
   std::string Column(int row, const char* name) { return app_.Rps(row).Text(name); }
 
-  const Journey& row_ = GetParam();
-  Application app_{StrictOptions(row_)};
-  Municipality& service_ = app_.Service();
   std::string batch_;
 };
 

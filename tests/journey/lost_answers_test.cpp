@@ -20,13 +20,8 @@ constexpr char kConsult[] = "Consulte a NFSe de cada RPS antes de reenviar o lot
 constexpr char kSomeNotesWithoutRps[] = "SIMPLISS";
 constexpr char kLookUp[] = "Não reenvie o lote: procure a NFSe de cada RPS no portal da prefeitura";
 
-class LostAnswers : public testing::TestWithParam<Journey> {
+class LostAnswers : public RowTest {
  protected:
-  void SetUp() override { PrepareHost(row_, app_); }
-  void TearDown() override {
-    if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
-  }
-
   // The municipality acts on the next request, and the connection drops before its answer.
   void LoseNextAnswer() {
     app_.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) {
@@ -47,9 +42,6 @@ class LostAnswers : public testing::TestWithParam<Journey> {
     app_.Run(ConsultaNFSe(RpsOf(note)));
     EXPECT_GT(app_.Service().Exchanges().size(), asked) << "The consultation asked nothing";
   }
-
-  const Journey& row_ = GetParam();
-  Application app_{HostOptionsOf(row_)};
 };
 
 TEST_P(LostAnswers, LeaveAJournalWhoseNextStepCanBeTaken) {

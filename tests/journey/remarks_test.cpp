@@ -79,14 +79,8 @@ std::string WithRemark(const std::string& body, const Remark& remark) {
   return before + document->Root().Xml();
 }
 
-class RemarksTest : public testing::TestWithParam<Journey> {
+class RemarksTest : public RowTest {
  protected:
-  void SetUp() override { PrepareHost(row_, app_); }
-
-  void TearDown() override {
-    if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
-  }
-
   // The first row's note, stored by a send, or by a consultation where the send stores none. A rejected send first
   // shows the batch, whose RPS then get their rows.
   void StoreTheFirstNote() {
@@ -122,9 +116,6 @@ class RemarksTest : public testing::TestWithParam<Journey> {
   std::string RpsNumber() const { return note_.rps_number.empty() ? "1" : note_.rps_number; }
   std::string Column(const char* name) { return app_.Rps(kFirstRow).Text(name); }
 
-  const Journey& row_ = GetParam();
-  Application app_{HostOptionsOf(row_)};
-  Municipality& service_ = app_.Service();
   std::string batch_;
   Note note_;
 };

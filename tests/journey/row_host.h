@@ -2,12 +2,16 @@
 // example batch as batch 1 and the issuer in CLIENTE. The database gets the RPS rows once a send has shown them.
 #pragma once
 
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/application/application.h"
 #include "tests/journey/rows/row.h"
+#include "tests/journey/rows/set_up.h"
 
 namespace test {
 
@@ -23,6 +27,20 @@ HostOptions StrictOptions(const Journey& journey);
 // Writes the row's settings, parameters, batch and issuer into the application's folder and database. The batch is
 // the row's example, or `tx2` where it is given.
 void PrepareHost(const Journey& journey, Application& app, const std::string& tx2 = "");
+
+// A test of one row: its host is prepared before, and its report is printed after a failure.
+class RowTest : public testing::TestWithParam<Journey> {
+ protected:
+  explicit RowTest(HostOptions (*options)(const Journey&) = HostOptionsOf) : app_(options(row_)) {}
+  void SetUp() override { PrepareHost(row_, app_); }
+  void TearDown() override {
+    if (HasFailure()) fmt::print(stderr, "{}\n", app_.Report());
+  }
+
+  const Journey& row_ = GetParam();
+  Application app_;
+  Municipality& service_ = app_.Service();
+};
 
 // Gives each RPS of the batch, as it was sent, a row of NFSE_RPS, from kFirstRow on.
 void AddRowsOf(const Journey& journey, const std::string& batch, Application& app);
