@@ -348,12 +348,17 @@ class EnvioLote {
 
   // Of the answers without a note, only a refusal makes it safe to send the batch again.
   void AnotarInsucesso(const TRetorno& retorno) {
-    // As for a lost fetch, only a stored protocol lets the batch be fetched later.
+    // As for a lost fetch, only a stored protocol lets the batch be fetched later, and none is stored of a synchronous
+    // send.
     if (retorno.Status == StatusRetorno::kEmProcessamento) {
-      ressalva_ =
-          execucao_.EmProducao()
-              ? kEmProcessamento
-              : AntesDeReenviar("a prefeitura ainda o processa, e em homologação o seu protocolo não é gravado");
+      if (sincrono_) {
+        ressalva_ = AntesDeReenviar("a prefeitura ainda o processa");
+      } else {
+        ressalva_ =
+            execucao_.EmProducao()
+                ? kEmProcessamento
+                : AntesDeReenviar("a prefeitura ainda o processa, e em homologação o seu protocolo não é gravado");
+      }
     }
     if (retorno.Status == StatusRetorno::kErro && !retorno.Inconclusivo) ressalva_.clear();
   }

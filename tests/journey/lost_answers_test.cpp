@@ -20,6 +20,20 @@ constexpr char kConsult[] = "Consulte a NFSe de cada RPS antes de reenviar o lot
 constexpr char kSomeNotesWithoutRps[] = "SIMPLISS";
 constexpr char kLookUp[] = "Não reenvie o lote: procure a NFSe de cada RPS no portal da prefeitura";
 
+// The answer without its list of notes, written as markup or carried as text: one that takes the batch and issues none
+// of its notes yet.
+std::string WithoutTheNotes(std::string body) {
+  for (const auto& [open, close] :
+       {std::pair{"<ListaNfse", "</ListaNfse>"}, std::pair{"&lt;ListaNfse", "&lt;/ListaNfse&gt;"}}) {
+    for (size_t from = body.find(open); from != std::string::npos; from = body.find(open, from)) {
+      const size_t to = body.find(close, from);
+      if (to == std::string::npos) break;
+      body.erase(from, to + std::string_view(close).size() - from);
+    }
+  }
+  return body;
+}
+
 class LostAnswers : public RowTest {
  protected:
   // The municipality acts on the next request, and the connection drops before its answer.
@@ -190,6 +204,29 @@ TEST_P(LostAnswers, InHomologationSendTheClerkToNoFetchOfABatchWithoutAStoredPro
     if (!lost && done) continue;  // Its simulated service has no answer "in processing".
     EXPECT_FALSE(done);
     EXPECT_THAT(app.Journal().back(), Not(HasSubstr("consulte-o mais tarde"))) << app.Report();
+  }
+}
+
+// A synchronous send stores no protocol, in production too: a batch that its answer finds in processing cannot be
+// fetched later, so the journal sends the clerk to its RPS, whose consultation stores the notes.
+TEST_P(LostAnswers, SendTheClerkOfASynchronousBatchInProcessingToItsRps) {
+  if (!row_.synchronous) GTEST_SKIP() << "Asynchronous";
+  ASSERT_FALSE(ShowTheBatch(row_, app_).empty());
+  app_.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) {
+    Reply reply = serve();
+    reply.body = WithoutTheNotes(reply.body);
+    return reply;
+  });
+  const bool done = app_.Run(Send());
+  const std::string told = app_.Journal().back();
+  if (done || !platform::Contains(told, "processa")) GTEST_SKIP() << "Its answer without notes is none in processing";
+  const bool consults = row_.refuses_consultation.empty();
+  EXPECT_THAT(told, StartsWith(consults ? kConsult : kLookUp));
+  const std::vector<Note> notes = app_.Service().Notes();
+  for (size_t i = 0; consults && i < notes.size(); ++i) {
+    SCOPED_TRACE("RPS " + RpsOf(notes[i]));
+    app_.Run(ConsultaNFSe(RpsOf(notes[i])));
+    EXPECT_EQ(Number(i), notes[i].number);
   }
 }
 
