@@ -4,6 +4,8 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "tests/journey/row_host.h"
 #include "tests/journey/rows/set_up.h"
 
@@ -207,21 +209,31 @@ TEST_P(LostAnswers, InHomologationSendTheClerkToNoFetchOfABatchWithoutAStoredPro
   }
 }
 
-// A synchronous send stores no protocol, in production too: a batch that its answer finds in processing cannot be
-// fetched later, so the journal sends the clerk to its RPS, whose consultation stores the notes.
-TEST_P(LostAnswers, SendTheClerkOfASynchronousBatchInProcessingToItsRps) {
+// The synchronous rows whose answer gives its notes elsewhere than in a ListaNfse, so that none is taken out of it.
+const std::set<std::string, platform::LessIgnoreCase> kNotesOutsideAList = {
+    "Agili",        "Consist",         "DSF_sync",         "FGMAISS",          "Governa",
+    "IPM",          "ISSSIMPLES_sync", "LONDRINA",         "MAKERPLANET_sync", "Osasco",
+    "Saturno_sync", "SIGISS",          "SIMPLISS_printed", "SIMPLISS_sync"};
+
+// A synchronous send stores no protocol, in production too: a batch whose answer takes it and gives none of its notes,
+// in processing or unrecognised, cannot be fetched later, so the journal sends the clerk to its RPS, whose
+// consultation stores the notes.
+TEST_P(LostAnswers, SendTheClerkOfASynchronousBatchWithoutNotesToItsRps) {
   if (!row_.synchronous) GTEST_SKIP() << "Asynchronous";
+  if (kNotesOutsideAList.contains(row_.name)) GTEST_SKIP() << "Its answer gives its notes outside a ListaNfse";
   ASSERT_FALSE(ShowTheBatch(row_, app_).empty());
-  app_.Service().HandleNext([](const Exchange&, const std::function<Reply()>& serve) {
+  bool removed = false;
+  app_.Service().HandleNext([&removed](const Exchange&, const std::function<Reply()>& serve) {
     Reply reply = serve();
-    reply.body = WithoutTheNotes(reply.body);
+    const std::string without = WithoutTheNotes(reply.body);
+    removed = without != reply.body;
+    reply.body = without;
     return reply;
   });
-  const bool done = app_.Run(Send());
-  const std::string told = app_.Journal().back();
-  if (done || !platform::Contains(told, "processa")) GTEST_SKIP() << "Its answer without notes is none in processing";
+  EXPECT_FALSE(app_.Run(Send()));
+  ASSERT_TRUE(removed) << "The answer holds no ListaNfse";
   const bool consults = row_.refuses_consultation.empty();
-  EXPECT_THAT(told, StartsWith(consults ? kConsult : kLookUp));
+  EXPECT_THAT(app_.Journal().back(), StartsWith(consults ? kConsult : kLookUp));
   const std::vector<Note> notes = app_.Service().Notes();
   for (size_t i = 0; consults && i < notes.size(); ++i) {
     SCOPED_TRACE("RPS " + RpsOf(notes[i]));
