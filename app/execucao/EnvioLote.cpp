@@ -222,8 +222,10 @@ class EnvioLote {
     return aceito;
   }
 
+  // Without a stored protocol the batch cannot be fetched later, so the clerk whose protocol is not stored is sent to
+  // its RPS.
   void GravarProtocolo() {
-    ressalva_.clear();
+    ressalva_ = AntesDeReenviar(fmt::format("foi enviado com o protocolo {}, que não foi gravado", protocolo_));
     RelancarComo<EzunException>(
         [&] {
           if (const std::string causa =
@@ -236,7 +238,8 @@ class EnvioLote {
           }
           execucao_.banco.Commit();
         },
-        fmt::format("Não reenvie o lote: foi enviado, mas seu protocolo não foi gravado. Protocolo {}: ", protocolo_));
+        fmt::format("O lote foi enviado, mas seu protocolo não foi gravado. Protocolo {}: ", protocolo_));
+    ressalva_.clear();
   }
 
   bool RetornarNFSeSincrono() {

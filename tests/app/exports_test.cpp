@@ -214,7 +214,10 @@ TEST(ProcessarLote, AProtocolThatNeitherTheRowNorTheJournalTakesReachesTheErrorL
   office.BeforeAnswer(0, [&](Reply&) { office.Sql("ALTER TABLE USUARIO_LOG ADD CHECK (LOG IS NULL)"); });
   EXPECT_FALSE(office.SendBatch());
   EXPECT_THAT(office.Journal(true), ElementsAre(StartsWith(kSending)));
-  EXPECT_THAT(office.ErrorLog(), HasSubstr("Protocolo 900001"));
+  EXPECT_THAT(
+      office.ErrorLog(),
+      AllOf(HasSubstr("Protocolo 900001"),
+            HasSubstr("Consulte a NFSe de cada RPS antes de reenviar o lote: foi enviado com o protocolo 900001")));
 }
 
 TEST(ProcessarLote, WhatIsMissingGivesItsMessageAndNothingIsSent) {

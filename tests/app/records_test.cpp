@@ -52,7 +52,7 @@ TEST(Journal, ARowIsCutAfterWhatTheClerkMustDoAndWrittenWholeToTheErrorLog) {
 
     const std::vector<std::string> journal = office.Journal();
     const auto row = std::ranges::find_if(journal, [](const std::string& text) {
-      return text.starts_with("Não reenvie o lote: foi enviado, mas seu protocolo não foi gravado.");
+      return text.starts_with("Consulte a NFSe de cada RPS antes de reenviar o lote: foi enviado com o protocolo");
     });
     ASSERT_NE(row, journal.end()) << office.Report();
     if (room == 0) {
@@ -63,9 +63,9 @@ TEST(Journal, ARowIsCutAfterWhatTheClerkMustDoAndWrittenWholeToTheErrorLog) {
       EXPECT_THAT(*row, EndsWith("…"));
       EXPECT_THAT(office.ErrorLog(),
                   HasSubstr("USUARIO_LOG não comporta a linha como ela é. FORMNAME: frmGerenciadorRPS; TELA: "
-                            "Gerenciamento RPS; LOG: Não reenvie o lote: foi enviado, mas seu protocolo não foi "
-                            "gravado. Protocolo " +
-                            protocol + ": "));
+                            "Gerenciamento RPS; LOG: Consulte a NFSe de cada RPS antes de reenviar o lote: foi "
+                            "enviado com o protocolo " +
+                            protocol + ", que não foi gravado."));
     }
   }
 }
@@ -213,8 +213,8 @@ TEST(Records, AValueThatItsColumnCannotHoldIsNeverStoredChanged) {
        false,
        "RET_PROTOCOLO_ASSINCRONO",
        "",
-       "Não reenvie o lote: foi enviado, mas seu protocolo não foi gravado. Protocolo 9?1: o conjunto de caracteres "
-       "de RET_PROTOCOLO_ASSINCRONO não tem o caractere U+03A9",
+       "O lote foi enviado, mas seu protocolo não foi gravado. Protocolo 9?1: o conjunto de caracteres de "
+       "RET_PROTOCOLO_ASSINCRONO não tem o caractere U+03A9",
        ""},
   };
   for (const auto& [charset, edits, result, column, stored, journaled, xml] : cases) {
