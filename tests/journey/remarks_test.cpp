@@ -107,7 +107,7 @@ class RemarksTest : public RowTest {
       if (!changed.empty()) reply.body = platform::EncodeXml(changed, platform::DeclaredEncoding(reply.body));
       return reply;
     });
-    const std::string said = JournaledAndShown(app_, call);
+    std::string said = JournaledAndShown(app_, call);
     EXPECT_NE(changed, "") << "No place for the remark in " << service_.Transcript();
     return said;
   }
