@@ -242,6 +242,40 @@ TEST_P(LostAnswers, SendTheClerkOfASynchronousBatchWithoutNotesToItsRps) {
   }
 }
 
+// An asynchronous send whose answer takes the batch without its protocol, which some services give as in processing:
+// nothing is stored with which to fetch it later, so the journal sends the clerk to its RPS, whose consultation stores
+// the notes.
+TEST_P(LostAnswers, SendTheClerkOfABatchTakenWithoutItsProtocolToItsRps) {
+  if (row_.synchronous) GTEST_SKIP() << "Synchronous";
+  ASSERT_FALSE(ShowTheBatch(row_, app_).empty());
+  bool removed = false;
+  app_.Service().HandleNext([&removed](const Exchange&, const std::function<Reply()>& serve) {
+    Reply reply = serve();
+    for (const char* name : {"NumeroLote", "Protocolo"}) {
+      for (const std::string& open : {fmt::format("<{}>", name), fmt::format("&lt;{}&gt;", name)}) {
+        const std::string close = open.starts_with("<") ? fmt::format("</{}>", name) : fmt::format("&lt;/{}&gt;", name);
+        const size_t from = reply.body.find(open);
+        const size_t to = from == std::string::npos ? from : reply.body.find(close, from);
+        if (to == std::string::npos) continue;
+        reply.body.erase(from, to + close.size() - from);
+        removed = true;
+      }
+    }
+    return reply;
+  });
+  const bool done = app_.Run(Send());
+  if (!removed) GTEST_SKIP() << "Its answer names the protocol otherwise";
+  EXPECT_FALSE(done);
+  const bool consults = row_.refuses_consultation.empty();
+  EXPECT_THAT(app_.Journal().back(), StartsWith(consults ? kConsult : kLookUp));
+  const std::vector<Note> notes = app_.Service().Notes();
+  for (size_t i = 0; consults && i < notes.size(); ++i) {
+    SCOPED_TRACE("RPS " + RpsOf(notes[i]));
+    app_.Run(ConsultaNFSe(RpsOf(notes[i])));
+    EXPECT_EQ(Number(i), notes[i].number);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Providers, LostAnswers, testing::ValuesIn(Journeys()),
                          [](const auto& info) { return info.param.name; });
 
