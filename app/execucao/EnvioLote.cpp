@@ -207,7 +207,7 @@ class EnvioLote {
                                               retorno.Motivo.ParaPessoa(), retorno.Protocolo));
       if (retorno.Status == StatusRetorno::kErro) ResumirFalha("Falha Envio Assincrono:" + retorno.Motivo);
       if (!aceito) {
-        AnotarInsucesso(retorno);
+        AnotarInsucesso(retorno, false);
         // A broken or unknown answer refuses nothing.
         parada_ = retorno.Status == StatusRetorno::kErro && !retorno.Inconclusivo
                       ? "A prefeitura recusou o lote."
@@ -266,7 +266,7 @@ class EnvioLote {
       vista_.Exibir(Aba::kCampos, fmt::format("Status: ERRO\nMotivo: {}\n", retorno_.Motivo.ParaPessoa()));
       ResumirFalha("Falha envio sincrono:" + retorno_.Motivo);
     }
-    AnotarInsucesso(retorno_);
+    AnotarInsucesso(retorno_, false);
     ExibirRecusa("Envio de RPS no modo Síncrono", resultado_sincrono_);
     return sucesso;
   }
@@ -295,7 +295,7 @@ class EnvioLote {
       execucao_.Relatar({"Falha Retorno:" + retorno_.Motivo});
     }
     // Without a protocol, the refusal is of the consultation and says nothing of the batch.
-    if (!protocolo_.empty()) AnotarInsucesso(retorno_);
+    if (!protocolo_.empty()) AnotarInsucesso(retorno_, execucao_.EmProducao());
     return retorno_.Status == StatusRetorno::kSucesso;
   }
 
@@ -350,17 +350,16 @@ class EnvioLote {
   }
 
   // Of the answers without a note, only a refusal makes it safe to send the batch again.
-  void AnotarInsucesso(const TRetorno& retorno) {
-    // As for a lost fetch, only a stored protocol lets the batch be fetched later, and none is stored of a synchronous
-    // send.
+  void AnotarInsucesso(const TRetorno& retorno, bool protocolo_gravado) {
+    // As for a lost fetch, only a stored protocol lets the batch be fetched later. None is stored of a synchronous
+    // send, nor of one whose answer gave none.
     if (retorno.Status == StatusRetorno::kEmProcessamento) {
-      if (sincrono_) {
+      if (protocolo_gravado) {
+        ressalva_ = kEmProcessamento;
+      } else if (sincrono_ || execucao_.EmProducao()) {
         ressalva_ = AntesDeReenviar("a prefeitura ainda o processa");
       } else {
-        ressalva_ =
-            execucao_.EmProducao()
-                ? kEmProcessamento
-                : AntesDeReenviar("a prefeitura ainda o processa, e em homologação o seu protocolo não é gravado");
+        ressalva_ = AntesDeReenviar("a prefeitura ainda o processa, e em homologação o seu protocolo não é gravado");
       }
     }
     if (retorno.Status == StatusRetorno::kErro && !retorno.Inconclusivo) ressalva_.clear();

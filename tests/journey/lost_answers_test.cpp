@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <regex>
 #include <set>
 
 #include "tests/journey/row_host.h"
@@ -232,6 +233,43 @@ TEST_P(LostAnswers, SendTheClerkOfASynchronousBatchWithoutNotesToItsRps) {
   });
   EXPECT_FALSE(app_.Run(Send()));
   ASSERT_TRUE(removed) << "The answer holds no ListaNfse";
+  const bool consults = row_.refuses_consultation.empty();
+  EXPECT_THAT(app_.Journal().back(), StartsWith(consults ? kConsult : kLookUp));
+  const std::vector<Note> notes = app_.Service().Notes();
+  for (size_t i = 0; consults && i < notes.size(); ++i) {
+    SCOPED_TRACE("RPS " + RpsOf(notes[i]));
+    app_.Run(ConsultaNFSe(RpsOf(notes[i])));
+    EXPECT_EQ(Number(i), notes[i].number);
+  }
+}
+
+// The answer without the element that gives the batch's protocol, written as markup or carried as text: the
+// municipality numbers its protocols from 900001.
+std::string WithoutTheProtocol(std::string body) {
+  for (const auto& [open, close] : {std::pair{"<", ">"}, std::pair{"&lt;", "&gt;"}}) {
+    const std::regex element(fmt::format("{0}([\\w:]+)[^{0}]*?{1}\\s*9000\\d\\d\\s*{0}/\\1{1}", open, close));
+    if (std::smatch found; std::regex_search(body, found, element)) return body.erase(found.position(), found.length());
+  }
+  return body;
+}
+
+// An asynchronous send whose answer takes the batch without its protocol, which some services give as in processing:
+// nothing is stored with which to fetch it later, so the journal sends the clerk to its RPS, whose consultation stores
+// the notes.
+TEST_P(LostAnswers, SendTheClerkOfABatchTakenWithoutItsProtocolToItsRps) {
+  if (row_.synchronous) GTEST_SKIP() << "Synchronous";
+  if (row_.name == "ISSONLINE") GTEST_SKIP() << "The issuer numbers its batches, so its answer gives no protocol";
+  ASSERT_FALSE(ShowTheBatch(row_, app_).empty());
+  bool removed = false;
+  app_.Service().HandleNext([&removed](const Exchange&, const std::function<Reply()>& serve) {
+    Reply reply = serve();
+    const std::string without = WithoutTheProtocol(reply.body);
+    removed = without != reply.body;
+    reply.body = without;
+    return reply;
+  });
+  EXPECT_FALSE(app_.Run(Send()));
+  ASSERT_TRUE(removed) << "The answer gives no protocol";
   const bool consults = row_.refuses_consultation.empty();
   EXPECT_THAT(app_.Journal().back(), StartsWith(consults ? kConsult : kLookUp));
   const std::vector<Note> notes = app_.Service().Notes();
