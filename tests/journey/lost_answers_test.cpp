@@ -59,6 +59,29 @@ class LostAnswers : public RowTest {
     app_.Run(ConsultaNFSe(RpsOf(note)));
     EXPECT_GT(app_.Service().Exchanges().size(), asked) << "The consultation asked nothing";
   }
+  // Sends the batch with the send's answer changed, so that nothing with which to fetch it later is stored: the run
+  // fails, its journal sends the clerk to each RPS, and where ConsultaNFSe finds them, consulting stores the notes.
+  void ExpectTheClerkSentToEachRps(std::string (*change)(std::string), std::string_view unchanged) {
+    ASSERT_FALSE(ShowTheBatch(row_, app_).empty());
+    bool changed = false;
+    app_.Service().HandleNext([&changed, change](const Exchange&, const std::function<Reply()>& serve) {
+      Reply reply = serve();
+      std::string body = change(reply.body);
+      changed = body != reply.body;
+      reply.body = std::move(body);
+      return reply;
+    });
+    EXPECT_FALSE(app_.Run(Send()));
+    ASSERT_TRUE(changed) << unchanged;
+    const bool consults = row_.refuses_consultation.empty();
+    EXPECT_THAT(app_.Journal().back(), StartsWith(consults ? kConsult : kLookUp));
+    const std::vector<Note> notes = app_.Service().Notes();
+    for (size_t i = 0; consults && i < notes.size(); ++i) {
+      SCOPED_TRACE("RPS " + RpsOf(notes[i]));
+      app_.Run(ConsultaNFSe(RpsOf(notes[i])));
+      EXPECT_EQ(Number(i), notes[i].number);
+    }
+  }
 };
 
 TEST_P(LostAnswers, LeaveAJournalWhoseNextStepCanBeTaken) {
@@ -222,25 +245,7 @@ const std::set<std::string, platform::LessIgnoreCase> kNotesOutsideAList = {
 TEST_P(LostAnswers, SendTheClerkOfASynchronousBatchWithoutNotesToItsRps) {
   if (!row_.synchronous) GTEST_SKIP() << "Asynchronous";
   if (kNotesOutsideAList.contains(row_.name)) GTEST_SKIP() << "Its answer gives its notes outside a ListaNfse";
-  ASSERT_FALSE(ShowTheBatch(row_, app_).empty());
-  bool removed = false;
-  app_.Service().HandleNext([&removed](const Exchange&, const std::function<Reply()>& serve) {
-    Reply reply = serve();
-    const std::string without = WithoutTheNotes(reply.body);
-    removed = without != reply.body;
-    reply.body = without;
-    return reply;
-  });
-  EXPECT_FALSE(app_.Run(Send()));
-  ASSERT_TRUE(removed) << "The answer holds no ListaNfse";
-  const bool consults = row_.refuses_consultation.empty();
-  EXPECT_THAT(app_.Journal().back(), StartsWith(consults ? kConsult : kLookUp));
-  const std::vector<Note> notes = app_.Service().Notes();
-  for (size_t i = 0; consults && i < notes.size(); ++i) {
-    SCOPED_TRACE("RPS " + RpsOf(notes[i]));
-    app_.Run(ConsultaNFSe(RpsOf(notes[i])));
-    EXPECT_EQ(Number(i), notes[i].number);
-  }
+  ExpectTheClerkSentToEachRps(WithoutTheNotes, "The answer holds no ListaNfse");
 }
 
 // The answer without the element that gives the batch's protocol, written as markup or carried as text: the
@@ -259,25 +264,7 @@ std::string WithoutTheProtocol(std::string body) {
 TEST_P(LostAnswers, SendTheClerkOfABatchTakenWithoutItsProtocolToItsRps) {
   if (row_.synchronous) GTEST_SKIP() << "Synchronous";
   if (row_.name == "ISSONLINE") GTEST_SKIP() << "The issuer numbers its batches, so its answer gives no protocol";
-  ASSERT_FALSE(ShowTheBatch(row_, app_).empty());
-  bool removed = false;
-  app_.Service().HandleNext([&removed](const Exchange&, const std::function<Reply()>& serve) {
-    Reply reply = serve();
-    const std::string without = WithoutTheProtocol(reply.body);
-    removed = without != reply.body;
-    reply.body = without;
-    return reply;
-  });
-  EXPECT_FALSE(app_.Run(Send()));
-  ASSERT_TRUE(removed) << "The answer gives no protocol";
-  const bool consults = row_.refuses_consultation.empty();
-  EXPECT_THAT(app_.Journal().back(), StartsWith(consults ? kConsult : kLookUp));
-  const std::vector<Note> notes = app_.Service().Notes();
-  for (size_t i = 0; consults && i < notes.size(); ++i) {
-    SCOPED_TRACE("RPS " + RpsOf(notes[i]));
-    app_.Run(ConsultaNFSe(RpsOf(notes[i])));
-    EXPECT_EQ(Number(i), notes[i].number);
-  }
+  ExpectTheClerkSentToEachRps(WithoutTheProtocol, "The answer gives no protocol");
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, LostAnswers, testing::ValuesIn(Journeys()),
