@@ -174,6 +174,9 @@ TEST(Records, ACodeLongerThanItsColumnIsLeftOutOfAStoredNote) {
 
 // A WIN1252 database lacks the character, which a UTF8 one has.
 TEST(Records, AValueThatItsColumnCannotHoldIsNeverStoredChanged) {
+  constexpr char kOmegaLeftOut[] =
+      "Valor não gravado em RET_NFSE_CODIGO_VERI, que fica inteiro em RET_NFSE_XML, da NFSe Nº 7001: o conjunto de "
+      "caracteres de RET_NFSE_CODIGO_VERI não tem o caractere U+03A9";
   const struct {
     const char* charset;
     Edits edits;
@@ -184,23 +187,9 @@ TEST(Records, AValueThatItsColumnCannotHoldIsNeverStoredChanged) {
     const char* xml;        // What the stored XML holds; empty where the note is not stored.
   } cases[] = {
       {"UTF8", {{"VERI7001", "ZXΩ81"}}, true, "RET_NFSE_CODIGO_VERI", "ZXΩ81", "", "ZXΩ81"},
-      {"WIN1252",
-       {{"VERI7001", "ZXΩ81"}},
-       false,
-       "RET_NFSE_CODIGO_VERI",
-       "",
-       "Valor não gravado em RET_NFSE_CODIGO_VERI, que fica inteiro em RET_NFSE_XML, da NFSe Nº 7001: o conjunto de "
-       "caracteres de RET_NFSE_CODIGO_VERI não tem o caractere U+03A9",
-       "ZX&#937;81"},
+      {"WIN1252", {{"VERI7001", "ZXΩ81"}}, false, "RET_NFSE_CODIGO_VERI", "", kOmegaLeftOut, "ZX&#937;81"},
       // NONE takes the bytes of Windows-1252.
-      {"NONE",
-       {{"VERI7001", "ZXΩ81"}},
-       false,
-       "RET_NFSE_CODIGO_VERI",
-       "",
-       "Valor não gravado em RET_NFSE_CODIGO_VERI, que fica inteiro em RET_NFSE_XML, da NFSe Nº 7001: o conjunto de "
-       "caracteres de RET_NFSE_CODIGO_VERI não tem o caractere U+03A9",
-       "ZX&#937;81"},
+      {"NONE", {{"VERI7001", "ZXΩ81"}}, false, "RET_NFSE_CODIGO_VERI", "", kOmegaLeftOut, "ZX&#937;81"},
       {"WIN1252",
        {{">7001<", ">7Ω01<"}},
        false,
